@@ -283,13 +283,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (modal && modal != this)
             return true;
     }
-    // The window looks at every key before the focused control: Esc alone closes it.
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+    // The window looks at every key before the focused control: Esc alone closes it. It acts on
+    // the shortcut check that comes before the key press, where an open list claims Esc first;
+    // the press itself then goes no further, also when it reaches this window after the list
+    // has closed (Weston 10 sends the keys to the main window while a list is open).
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
         const auto modifiers =
             key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
         if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-            close();
+            if (event->type() == QEvent::ShortcutOverride) {
+                key->accept();
+                close();
+            }
             return true;
         }
     }

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 
 namespace varnoq::widgets {
@@ -73,6 +75,42 @@ void GroupBox::paintEvent(QPaintEvent*) {
     painter.drawText(titleArea, Qt::AlignCenter | Qt::TextSingleLine, title());
 }
 
+namespace {
+
+// Qt's styles lay an open list over its control, with the current item on it; while a list is
+// being opened this one has Qt place it below the control instead, or above where the screen
+// ends, before it is shown. The items keep the style's look.
+class ListBelowStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        const auto* list = qobject_cast<const DropDownList*>(widget);
+        if (hint == SH_ComboBox_Popup && list && list->openingList())
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    // Qt hangs the list from the bottom row of this rectangle, or stands it on the top row; one
+    // row more on either side keeps the list off the control.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        if (control == CC_ComboBox && part == SC_ComboBoxListBoxPopup)
+            return option->rect.adjusted(0, -1, 0, 1);
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+};
+
+QStyle* listBelowStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ListBelowStyle(QApplication::style()->name());
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+} // namespace
+
 DropDownList::DropDownList(const QString& name, const QRect& geometry, const QStringList& items,
                            int selected, QWidget* parent)
     : QComboBox(parent) {
@@ -82,6 +120,7 @@ DropDownList::DropDownList(const QString& name, const QRect& geometry, const QSt
     setCurrentIndex(selected);
     setGeometry(geometry);
     setMaxVisibleItems(int(items.size()));
+    setStyle(listBelowStyle());
     // A disabled list keeps the style's grey, as a disabled input field does.
     QPalette colours = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -93,17 +132,13 @@ DropDownList::DropDownList(const QString& name, const QRect& geometry, const QSt
 }
 
 void DropDownList::showPopup() {
-    QComboBox::showPopup();
+    // Placed before it is shown: on Wayland a list cannot be moved once it is on the screen.
     QWidget* popup = view()->window();
-    if (popup == window())
-        return;
-    const int listHeight = DROPPED_HEIGHT - height();
-    QRect placed(mapToGlobal(QPoint(0, height())), QSize(width(), listHeight));
-    // Where the screen ends below the control, the list opens upwards instead.
-    if (const QScreen* display = screen();
-        display && placed.bottom() > display->availableGeometry().bottom())
-        placed.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
-    popup->setGeometry(placed);
+    if (popup != window())
+        popup->setFixedHeight(DROPPED_HEIGHT - height());
+    openingList_ = true;
+    QComboBox::showPopup();
+    openingList_ = false;
 }
 
 QString qtext(std::string_view utf8) {
