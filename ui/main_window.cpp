@@ -6,6 +6,7 @@
 #include "runtime/precise_timer.h"
 #include "runtime/progress_bar.h"
 #include "runtime/qt_controls.h"
+#include "runtime/wayland_title_bar.h"
 #include "ui/answer_box.h"
 #include "ui/results_window.h"
 #include "ui/widgets.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(Engine& engine, QtControls& controls)
     setTabOrder();
     wireEvents();
     describeForScreenReaders();
+    useOwnTitleBarOnWayland(this);
     controls_.registerWindow(WindowName::MainWindow, this);
     controls_.setTextWrittenObserver([this](WindowName window, std::string_view control) {
         if (window == WindowName::MainWindow &&

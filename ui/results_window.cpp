@@ -4,6 +4,7 @@
 #include "runtime/control_names.h"
 #include "runtime/qt_controls.h"
 #include "runtime/report_list.h"
+#include "runtime/wayland_title_bar.h"
 #include "ui/main_window.h"
 #include "ui/widgets.h"
 
@@ -16,8 +17,8 @@ namespace varnoq {
 using namespace names;
 using widgets::qtext;
 
-ResultsWindow::ResultsWindow(QtControls& controls)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       controls_(controls) {
@@ -61,6 +62,7 @@ ResultsWindow::ResultsWindow(QtControls& controls)
     list_->setFont(widgets::defaultFaceFont(12));
     list_->setGeometry(15, 100, 464, 460);
 
+    useOwnTitleBarOnWayland(this);
     controls_.registerWindow(WindowName::ResultsWindow, this);
 }
 
@@ -125,7 +127,7 @@ void resultsWindowResized(ResultsWindow& window) {
 }
 
 void openResultsWindow(Engine& engine, QtControls& controls) {
-    auto* window = new ResultsWindow(controls);
+    auto* window = new ResultsWindow(controls, controls.window(WindowName::MainWindow));
     centreOnScreen(window, ResultsWindow::OUTER_SIZE);
     showTestReport(engine);
     resultsWindowResized(*window);

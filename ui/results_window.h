@@ -19,7 +19,8 @@ public:
     static constexpr int LIST_HEIGHT_MARGIN = 140;
     static constexpr int LIST_SIZE_LIMIT = 32627;
 
-    explicit ResultsWindow(QtControls& controls);
+    // Owned by `owner`: kept above it, without a taskbar entry of its own.
+    ResultsWindow(QtControls& controls, QWidget* owner);
     ~ResultsWindow() override;
 
     ReportList* list() const { return list_; }
