@@ -18,8 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <algorithm>
 
 namespace varnoq {
 
@@ -78,6 +76,7 @@ MainWindow::MainWindow(Engine& engine, QtControls& controls)
     wireEvents();
     describeForScreenReaders();
     useOwnTitleBarOnWayland(this);
+    screenFit_ = ScreenFit(OUTER_SIZE, size());
     controls_.registerWindow(WindowName::MainWindow, this);
     controls_.setTextWrittenObserver([this](WindowName window, std::string_view control) {
         if (window == WindowName::MainWindow &&
@@ -311,20 +310,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void centreOnScreen(QWidget* window, QSize outerSize) {
-    const QScreen* screen = window->screen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    // A window larger than its screen (the results window at a display scale of 2) keeps its
-    // caption bar on the screen, where the user can reach it.
-    window->move(area.left() + std::max(0, (area.width() - outerSize.width()) / 2),
-                 area.top() + std::max(0, (area.height() - outerSize.height()) / 2));
+void MainWindow::placeOnScreen() {
+    screenFit_.place(*this);
+    setFixedSize(screenFit_.size());
+}
+
+// The window system's frame is known only once the window is shown.
+void MainWindow::keepOnScreen() {
+    if (screenFit_.frameChanged(*this))
+        setFixedSize(screenFit_.size());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keepOnScreen();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    keepOnScreen();
 }
 
 MainWindow* openMainWindow(Engine& engine, QtControls& controls) {
     auto* window = new MainWindow(engine, controls);
-    centreOnScreen(window, MainWindow::OUTER_SIZE);
+    window->placeOnScreen();
     mainWindowCreated(engine);
     window->show();
     return window;

@@ -19,8 +19,8 @@ using widgets::qtext;
 
 ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       controls_(controls) {
     setObjectName(QStringLiteral("ResultsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -80,21 +80,22 @@ void ResultsWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void ResultsWindow::placeOnScreen() {
+    screenFit_.place(*this);
+    resize(screenFit_.size());
+}
+
 void ResultsWindow::fitOuterSize() {
-    const QSize margins = frameGeometry().size() - geometry().size();
-    if (margins == frameMargins_ || !isVisible())
-        return;
-    frameMargins_ = margins;
-    if (windowState() == Qt::WindowNoState)
-        resize(OUTER_SIZE - margins);
+    if (screenFit_.frameChanged(*this) && windowState() == Qt::WindowNoState)
+        resize(screenFit_.size());
 }
 
 void ResultsWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitOuterSize();
     // Dragging the frame changes nothing: only maximize and restore change the size.
-    if (windowState() == Qt::WindowNoState && isVisible() && size() != OUTER_SIZE - frameMargins_) {
-        resize(OUTER_SIZE - frameMargins_);
+    if (windowState() == Qt::WindowNoState && isVisible() && size() != screenFit_.size()) {
+        resize(screenFit_.size());
         return;
     }
     resultsWindowResized(*this);
@@ -128,7 +129,7 @@ void resultsWindowResized(ResultsWindow& window) {
 
 void openResultsWindow(Engine& engine, QtControls& controls) {
     auto* window = new ResultsWindow(controls, controls.window(WindowName::MainWindow));
-    centreOnScreen(window, ResultsWindow::OUTER_SIZE);
+    window->placeOnScreen();
     showTestReport(engine);
     resultsWindowResized(*window);
     QtControls::openModally(window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "ui/screen_fit.h"
 
 #include <QWidget>
 
@@ -24,6 +25,8 @@ public:
     ~ResultsWindow() override;
 
     ReportList* list() const { return list_; }
+    // Centred in the available area of its screen, and no larger than that area.
+    void placeOnScreen();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -37,7 +40,7 @@ private:
 
     QtControls& controls_;
     ReportList* list_ = nullptr;
-    QSize frameMargins_;
+    ScreenFit screenFit_{OUTER_SIZE, OUTER_SIZE};
 };
 
 // Keeps the list 30 pixels narrower and 140 lower than the window's outer size.
