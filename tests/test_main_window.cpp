@@ -34,6 +34,7 @@ private slots:
 
     void answerFilter_data();
     void answerFilter();
+    void answerBoxTakesNoInputMethod();
     void programTextsAreNotFiltered();
 
     void enterInTheAnswerBoxSubmitsOnce_data();
@@ -294,6 +295,20 @@ void MainWindowTest::answerFilter() {
     }
     QTEST(box->text(), "expected");
     QCOMPARE(drill.state.answeredCount, 0); // no key here submits
+}
+
+void MainWindowTest::answerBoxTakesNoInputMethod() {
+    DrillFixture drill;
+    drill.click(按钮开始);
+    QWidget* box = drill.widget(编辑框结果);
+    QCOMPARE(QApplication::focusObject(), box);
+    // Input method frameworks ask the focus object in one of two ways.
+    QVERIFY(!QGuiApplication::inputMethod()->queryFocusObject(Qt::ImEnabled, {}).toBool());
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImMaximumTextLength);
+    QApplication::sendEvent(box, &query);
+    QVERIFY(!query.value(Qt::ImEnabled).toBool());
+    // Everything else the box still tells as a line edit does.
+    QVERIFY(query.value(Qt::ImMaximumTextLength).isValid());
 }
 
 void MainWindowTest::programTextsAreNotFiltered() {

@@ -59,6 +59,17 @@ bool AnswerBox::event(QEvent* event) {
     return handled;
 }
 
+QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return inputMethodQuery(query, {});
+}
+
+QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
+    // QLineEdit says it takes input methods whatever Qt::WA_InputMethodEnabled says.
+    if (query == Qt::ImEnabled)
+        return false;
+    return QLineEdit::inputMethodQuery(query, argument);
+}
+
 void AnswerBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         emit enterPressed();

@@ -27,7 +27,9 @@ private:
 };
 
 // The single-line answer box, with a sunken two-pixel edge. Enter, main or keypad and with any
-// modifiers, raises enterPressed once and leaves the text as it is.
+// modifiers, raises enterPressed once and leaves the text as it is. Keys reach it straight from
+// the keyboard, never through an input method: in any of its modes an input method would only
+// turn digits into full-width forms or letters into a candidate window over the box.
 class AnswerBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -38,6 +40,9 @@ public:
     // Whether the box is handling one of its own events: only what the user enters is filtered,
     // not the texts the program writes.
     bool handlingInput() const { return handlingInput_ > 0; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // Input method frameworks ask either way: through a query event or by calling this.
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
 signals:
     void enterPressed();
