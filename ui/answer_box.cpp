@@ -11,6 +11,16 @@ namespace {
 bool isAnswerCharacter(QChar c) {
     return (c >= u'0' && c <= u'9') || c == u'-';
 }
+
+// Chinese text and input methods in full-width mode write digits and minus in their full-width
+// forms; they mean the same answer.
+QChar plainForm(QChar c) {
+    if (c >= u'\uFF10' && c <= u'\uFF19')
+        return QChar(u'0' + (c.unicode() - u'\uFF10'));
+    if (c == u'\uFF0D' || c == u'\u2212')
+        return u'-';
+    return c;
+}
 } // namespace
 
 AnswerFilter::AnswerFilter(AnswerBox* box) : QValidator(box), box_(box) {}
@@ -26,8 +36,8 @@ QString AnswerFilter::filtered(const QString& before, const QString& after, int&
 
     QString inserted;
     for (QChar c : after.mid(head, position - head))
-        if (isAnswerCharacter(c))
-            inserted += c;
+        if (isAnswerCharacter(plainForm(c)))
+            inserted += plainForm(c);
     const int room = std::max(0, MAX_CHARACTERS - head - tail);
     inserted.truncate(room);
 

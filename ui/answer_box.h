@@ -8,8 +8,9 @@ namespace varnoq {
 class AnswerBox;
 
 // Takes only digits and "-" from whatever enters the box (typed keys, pastes, drops, input
-// method commits) and holds the box to four characters: the filter runs on the inserted text
-// before the length is checked, so pasting "12A-34" gives "12-3".
+// method commits), full-width ones as the plain characters, and holds the box to four
+// characters: the filter runs on the inserted text before the length is checked, so pasting
+// "12A-34" gives "12-3" and "９－１" gives "9-1".
 class AnswerFilter : public QValidator {
     Q_OBJECT
 public:
