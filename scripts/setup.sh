@@ -18,6 +18,10 @@ packages=(
   clang-14 libclang-rt-14-dev valgrind libc6-dbg
   # packaging checks
   desktop-file-utils appstream dpkg-dev file binutils x11-utils
+  # a Chinese desktop's input method for the desktop tests: fcitx5 with pinyin, its full-width
+  # mode and its Qt 6 front end; the tests drive it over D-Bus and read the window via AT-SPI
+  fcitx5 fcitx5-chinese-addons fcitx5-module-fullwidth fcitx5-frontend-qt6
+  openbox dbus-daemon python3-gi gir1.2-glib-2.0 python3-pyatspi at-spi2-core
 )
 
 missing=()
