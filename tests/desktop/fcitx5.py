@@ -5,7 +5,6 @@ Shift+Space to switch full-width mode. Programs take it with QT_IM_MODULE=fcitx 
 """
 
 import os
-import subprocess
 import time
 
 from gi.repository import Gio, GLib
@@ -67,9 +66,10 @@ class Fcitx5:
         desktop.wait_until(self._pinyin_ready, timeout=20, what="fcitx5 with pinyin")
 
     def _call(self, path, interface, method, arguments=None, reply=None):
+        # Not auto-started: the bus would start a second fcitx5 while ours is coming up.
         return self.bus.call_sync(SERVICE, path, interface, method, arguments,
                                   GLib.VariantType(reply) if reply else None,
-                                  Gio.DBusCallFlags.NONE, 5000, None)
+                                  Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
 
     def _pinyin_ready(self):
         try:
@@ -141,10 +141,12 @@ class _Client:
 
     def press(self, key, state=0):
         """Presses and releases a key; whether fcitx5 took it."""
-        (symbol, code) = key
-        taken = self._send("ProcessKeyEvent", GLib.Variant("(uuubu)", (symbol, code, state, False, 0)),
-                           "(b)").unpack()[0]
-        self._send("ProcessKeyEvent", GLib.Variant("(uuubu)", (symbol, code, state, True, 0)), "(b)")
+        symbol, code = key
+        taken, = self._send("ProcessKeyEvent",
+                            GLib.Variant("(uuubu)", (symbol, code, state, False, 0)),
+                            "(b)").unpack()
+        self._send("ProcessKeyEvent", GLib.Variant("(uuubu)", (symbol, code, state, True, 0)),
+                   "(b)")
         return taken
 
     def commit(self, key):

@@ -67,6 +67,8 @@ class InputMethodTest(unittest.TestCase):
         session, controls = self.session, self.controls
         self.fcitx.set_full_width(full_width)
         session.click(self.window, *RESET)
+        desktop.wait_until(lambda: not controls.question() and controls.counts() == (0, 0),
+                           what="the last test reset")
         # The focus moving into the answer box hands fcitx5 the program's input context again.
         session.click(self.window, *START)
         desktop.wait_until(lambda: controls.focused(controls.box) and controls.question(),
@@ -127,7 +129,8 @@ class Controls:
             if accessible.getRole() == pyatspi.ROLE_TEXT:
                 self.box = accessible
         self.first, self.operator, self.second, self.right, self.wrong = (
-            by_description[d] for d in ("第一个数", "运算符", "第二个数", "正确题数", "错误题数"))
+            by_description[description]
+            for description in ("第一个数", "运算符", "第二个数", "正确题数", "错误题数"))
 
     def _find_window(self):
         for application in self.pyatspi.Registry.getDesktop(0):
