@@ -1,5 +1,7 @@
 #include "ui/answer_box.h"
 
+#include "ui/contrast_style.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -10,6 +12,16 @@ namespace varnoq {
 namespace {
 bool isAnswerCharacter(QChar c) {
     return (c >= u'0' && c <= u'9') || c == u'-';
+}
+
+// Chinese text and input methods in full-width mode write digits and minus in their full-width
+// forms; they mean the same answer.
+QChar plainForm(QChar c) {
+    if (c >= u'\uFF10' && c <= u'\uFF19')
+        return QChar(u'0' + (c.unicode() - u'\uFF10'));
+    if (c == u'\uFF0D' || c == u'\u2212')
+        return u'-';
+    return c;
 }
 } // namespace
 
@@ -26,8 +38,8 @@ QString AnswerFilter::filtered(const QString& before, const QString& after, int&
 
     QString inserted;
     for (QChar c : after.mid(head, position - head))
-        if (isAnswerCharacter(c))
-            inserted += c;
+        if (isAnswerCharacter(plainForm(c)))
+            inserted += plainForm(c);
     const int room = std::max(0, MAX_CHARACTERS - head - tail);
     inserted.truncate(room);
 
@@ -59,6 +71,17 @@ bool AnswerBox::event(QEvent* event) {
     return handled;
 }
 
+QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return inputMethodQuery(query, {});
+}
+
+QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
+    // QLineEdit says it takes input methods whatever Qt::WA_InputMethodEnabled says.
+    if (query == Qt::ImEnabled)
+        return false;
+    return QLineEdit::inputMethodQuery(query, argument);
+}
+
 void AnswerBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         emit enterPressed();
@@ -68,7 +91,12 @@ void AnswerBox::keyPressEvent(QKeyEvent* event) {
 void AnswerBox::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), palette(), true);
+    // The inner dark line is the one that must stand out from the window, in any palette; a
+    // disabled box keeps the style's fainter edge.
+    QPalette colours = palette();
+    if (isEnabled())
+        colours.setColor(QPalette::Shadow, edgeColour(colours));
+    qDrawWinPanel(&painter, rect(), colours, true);
 }
 
 } // namespace varnoq

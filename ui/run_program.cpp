@@ -3,7 +3,9 @@
 #include "engine/test_state.h"
 #include "runtime/qt_controls.h"
 #include "runtime/random_source.h"
+#include "ui/contrast_style.h"
 #include "ui/main_window.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -28,6 +30,8 @@ bool displayAvailable() {
 } // namespace
 
 void setUpApplication() {
+    widgets::useDropDownStyle();
+    useContrastStyle();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnoq/icon-64.png")));
     QApplication::setApplicationDisplayName(QString());
 }

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 
@@ -29,8 +28,10 @@ QFont defaultFaceFont(int characterHeight) {
 
 void useButtonFace(QWidget* widget) {
     QPalette colours = widget->palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    colours.setColor(QPalette::WindowText, Qt::black);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Window, colours.color(group, QPalette::Button));
+        colours.setColor(group, QPalette::WindowText, colours.color(group, QPalette::ButtonText));
+    }
     widget->setPalette(colours);
     widget->setAutoFillBackground(true);
 }
@@ -81,6 +82,7 @@ namespace {
 // being opened this one has Qt place it below the control instead, or above where the screen
 // ends, before it is shown. The items keep the style's look.
 class ListBelowStyle : public QProxyStyle {
+    Q_OBJECT
 public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -94,22 +96,26 @@ public:
     // row more on either side keeps the list off the control.
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                          const QWidget* widget) const override {
-        if (control == CC_ComboBox && part == SC_ComboBoxListBoxPopup)
+        const auto* list = qobject_cast<const DropDownList*>(widget);
+        if (control == CC_ComboBox && part == SC_ComboBoxListBoxPopup && list &&
+            list->openingList())
             return option->rect.adjusted(0, -1, 0, 1);
         return QProxyStyle::subControlRect(control, option, part, widget);
     }
 };
 
-QStyle* listBelowStyle() {
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new ListBelowStyle(QApplication::style()->name());
-        style->setParent(QCoreApplication::instance());
-    }
-    return style;
-}
-
 } // namespace
+
+void useDropDownStyle() {
+    for (const QStyle* style = QApplication::style(); style;) {
+        if (qobject_cast<const ListBelowStyle*>(style))
+            return;
+        const auto* proxy = qobject_cast<const QProxyStyle*>(style);
+        style = proxy ? proxy->baseStyle() : nullptr;
+    }
+    // The proxy takes the current style over; the application does not delete it.
+    QApplication::setStyle(new ListBelowStyle(QApplication::style()));
+}
 
 DropDownList::DropDownList(const QString& name, const QRect& geometry, const QStringList& items,
                            int selected, QWidget* parent)
@@ -120,13 +126,12 @@ DropDownList::DropDownList(const QString& name, const QRect& geometry, const QSt
     setCurrentIndex(selected);
     setGeometry(geometry);
     setMaxVisibleItems(int(items.size()));
-    setStyle(listBelowStyle());
-    // A disabled list keeps the style's grey, as a disabled input field does.
+    // Coloured like an input field; a disabled list keeps the style's grey, as a disabled input
+    // field does.
     QPalette colours = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::Button, Qt::white);
-        colours.setColor(group, QPalette::Base, Qt::white);
-        colours.setColor(group, QPalette::ButtonText, Qt::black);
+        colours.setColor(group, QPalette::Button, colours.color(group, QPalette::Base));
+        colours.setColor(group, QPalette::ButtonText, colours.color(group, QPalette::Text));
     }
     setPalette(colours);
 }
@@ -146,3 +151,5 @@ QString qtext(std::string_view utf8) {
 }
 
 } // namespace varnoq::widgets
+
+#include "widgets.moc"

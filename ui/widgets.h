@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A drop-down list without an edit field, white like an input field, whose open list hangs below
+// A drop-down list without an edit field, coloured like an input field, whose open list hangs below
 // it so that control and list together are DROPPED_HEIGHT tall, or stands above it where the
 // screen ends. Qt's styles lay the open list over the control instead.
 class DropDownList : public QComboBox {
@@ -48,7 +48,11 @@ private:
     bool openingList_ = false;
 };
 
-// Gives a window or control the button-face background.
+// Puts a style over the application's that lets Qt place an open DropDownList before it shows
+// it, once per application, under any style put over it later.
+void useDropDownStyle();
+
+// Gives a window or control the button-face background, with the text colour that goes on it.
 void useButtonFace(QWidget* widget);
 
 QString qtext(std::string_view utf8);
