@@ -15,10 +15,17 @@ constexpr int BUTTON_SPACING = 4;
 constexpr int ICON_SIZE = 16;
 constexpr int PADDING = 7;
 
+// The text colour, a third of the way to the window colour while the window is inactive: still
+// well readable, where the palette's disabled text would all but vanish.
 QColor captionColour(const QWidget* window) {
     const QPalette& colours = window->palette();
-    return window->isActiveWindow() ? colours.color(QPalette::Active, QPalette::WindowText)
-                                    : colours.color(QPalette::Disabled, QPalette::WindowText);
+    const QColor text = colours.color(QPalette::Active, QPalette::WindowText);
+    if (window->isActiveWindow())
+        return text;
+    const QColor back = colours.color(QPalette::Active, QPalette::Window);
+    const auto channel = [](int from, int to) { return from + (to - from) / 3; };
+    return QColor(channel(text.red(), back.red()), channel(text.green(), back.green()),
+                  channel(text.blue(), back.blue()));
 }
 
 class TitleBarButton : public QAbstractButton {

@@ -25,6 +25,8 @@ packages=(
   # end; the test drives it over D-Bus and reads the window through AT-SPI
   fcitx5 fcitx5-chinese-addons fcitx5-module-fullwidth fcitx5-frontend-qt6
   python3-gi gir1.2-glib-2.0 python3-pyatspi at-spi2-core
+  # Wayland: Qt's Wayland platform, and Weston (its X11 back end nests it in Xvfb for the tests)
+  qt6-wayland weston
 )
 
 missing=()
