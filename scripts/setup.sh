@@ -18,6 +18,9 @@ packages=(
   clang-14 libclang-rt-14-dev valgrind libc6-dbg
   # packaging checks
   desktop-file-utils appstream dpkg-dev file binutils x11-utils
+  # real desktops for tests/desktop: a window manager, a session bus, and the desktop palettes
+  # that reach Qt programs (GNOME's through the GTK theme, others through qt6ct)
+  openbox dbus qt6-gtk-platformtheme gnome-themes-extra qt6ct
 )
 
 missing=()
