@@ -21,6 +21,9 @@ packages=(
   # real desktops for tests/desktop: a window manager, a session bus, and the desktop palettes
   # that reach Qt programs (GNOME's through the GTK theme, others through qt6ct)
   openbox dbus qt6-gtk-platformtheme gnome-themes-extra qt6ct
+  # a screen reader for tests/desktop: Orca on the AT-SPI bus, speaking through speech-dispatcher
+  # into espeak-ng without sound; the test reads the program through the AT-SPI bindings
+  orca speech-dispatcher espeak-ng at-spi2-core python3-pyatspi
 )
 
 missing=()
