@@ -11,7 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Session  # noqa: E402
+from desktop import Session, screenshot_dir  # noqa: E402
 from screen_reader import ScreenReader  # noqa: E402
 
 OPERATOR_WORDS = {"+": "加", "-": "减", "×": "乘", "÷": "除以"}
@@ -146,6 +146,9 @@ class BlindUserTakesATest(unittest.TestCase):
             record(question, typed, True)
             question = next_question
 
+        self.session.screenshot(self.main, save=os.path.join(screenshot_dir(),
+                                                             "screen-reader-test.png"))
+
         # The per-question limit runs out: the user hears why the question changed.
         said = reader.wait_for(lambda u: u.words.startswith("超时，错。"), timeout=8,
                                what="the time-out verdict")
@@ -196,6 +199,8 @@ class BlindUserTakesATest(unittest.TestCase):
         self.assertGreaterEqual(missed, 1)
 
         reader.wait_for(f"table with {said_answered} rows 3 columns")
+        self.session.screenshot(self.session.wait_window("^测试结果$"), save=os.path.join(
+            screenshot_dir(), "screen-reader-results.png"))
         self.expect_row(1, *answers[0])
         for number in (2, 3):
             press("Down")
