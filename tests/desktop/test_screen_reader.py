@@ -16,7 +16,7 @@ from screen_reader import ScreenReader  # noqa: E402
 
 OPERATOR_WORDS = {"+": "加", "-": "减", "×": "乘", "÷": "除以"}
 # The longest a user may wait, after Enter, for the verdict and the next question to be said.
-ANSWER_TO_SPEECH_SECONDS = 1.0
+ANSWER_TO_SPEECH_SECONDS = 1.5
 
 
 def time_of_day(moment):
