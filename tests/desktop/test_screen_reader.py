@@ -160,6 +160,12 @@ class BlindUserTakesATest(unittest.TestCase):
         # Time up, as a message box.
         reader.wait_for("时间结束！", timeout=max(1.0, 40 - (time.monotonic() - started)))
         reader.wait_for("确定 push button")
+        # Ending the test hands the focus from the answer box to a drop-down list: its value is
+        # not said over the message (only a verdict, or the time bars, come just before it).
+        spoken = reader.utterances()
+        alert = max(i for i, u in enumerate(spoken) if u.words == "alert 信息：")
+        before = [u.words for u in spoken[:alert] if not u.words.endswith("percent")]
+        self.assertRegex(before[-1], "^(超时，)?[对错]。", spoken[alert - 4:alert])
         press("Return")
 
         # Back in the main window: find 测试结果 with Shift+Tab, as a user would.
