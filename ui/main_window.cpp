@@ -126,9 +126,9 @@ void MainWindow::describeForScreenReaders() {
         child<QWidget>(this, control)->setAccessibleDescription(QString::fromUtf8(description));
 
     auto* announcer = new Announcer(this);
-    speakDropDownValues(announcer,
-                        {child<QComboBox>(this, 组合框运算方式), child<QComboBox>(this, 组合框最大数),
-                         child<QComboBox>(this, 组合框总时长), child<QComboBox>(this, 组合框单题时长)});
+    speakDropDownValues(
+        announcer, {child<QComboBox>(this, 组合框运算方式), child<QComboBox>(this, 组合框最大数),
+                    child<QComboBox>(this, 组合框总时长), child<QComboBox>(this, 组合框单题时长)});
     narrator_ = new TestNarrator(announcer, [this] {
         const auto shown = [this](std::string_view label) {
             return child<QLabel>(this, label)->text();

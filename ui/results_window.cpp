@@ -9,8 +9,8 @@
 #include "ui/widgets.h"
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <algorithm>
 
 namespace varnoq {
@@ -119,7 +119,8 @@ void ResultsWindow::changeEvent(QEvent* event) {
         // Once the screen reader has announced the window: the statistics, then the current row.
         reportSpoken_ = true;
         QStringList shown;
-        for (std::string_view label : {标签9, 标签10, 标签11, 标签12, 标签13, 标签14, 标签15, 标签16})
+        for (std::string_view label :
+             {标签9, 标签10, 标签11, 标签12, 标签13, 标签14, 标签15, 标签16})
             shown << findChild<QLabel*>(qtext(label))->text();
         announcer_->say(spoken::statistics(shown));
         announcer_->presentCurrentItem(list_);

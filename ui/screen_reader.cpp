@@ -4,7 +4,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
-#include <QPointer>
 #include <QTimer>
 
 namespace varnoq {
@@ -52,10 +51,6 @@ void Announcer::say(const QString& text) {
     pending_ << text;
 }
 
-QString Announcer::lastText() const {
-    return pending_.isEmpty() ? notice_->accessibleName() : pending_.join(QStringLiteral("。"));
-}
-
 void Announcer::presentCurrentItem(QAbstractItemView* view) {
     if (pending_.isEmpty() && !itemView_)
         QTimer::singleShot(0, this, &Announcer::showNotice);
@@ -75,7 +70,8 @@ void Announcer::showNotice() {
         itemView_.clear();
         const QModelIndex current = view->currentIndex();
         QAccessibleInterface* viewInterface = QAccessible::queryAccessibleInterface(view);
-        QAccessibleTableInterface* table = viewInterface ? viewInterface->tableInterface() : nullptr;
+        QAccessibleTableInterface* table =
+            viewInterface ? viewInterface->tableInterface() : nullptr;
         if (current.isValid() && view->hasFocus() && table) {
             if (QAccessibleInterface* cell = table->cellAt(current.row(), current.column())) {
                 QAccessibleEvent focus(cell, QAccessible::Focus);
@@ -157,28 +153,30 @@ QString percent(const QString& shown) {
 QString statistics(const QStringList& shown) {
     if (shown.size() != 8)
         return {};
-    return QStringLiteral("共%1题，对%2题，错%3题，正确率%4，错误率%5，用时%6秒，每分钟%7题，漏答%8题")
-        .arg(shown[0], shown[1], shown[2], percent(shown[3]), percent(shown[4]), shown[5],
-             shown[6], shown[7]);
+    return QStringLiteral(
+               "共%1题，对%2题，错%3题，正确率%4，错误率%5，用时%6秒，每分钟%7题，漏答%8题")
+        .arg(shown[0], shown[1], shown[2], percent(shown[3]), percent(shown[4]), shown[5], shown[6],
+             shown[7]);
 }
 
 } // namespace spoken
 
 void speakDropDownValues(Announcer* announcer, const QList<QComboBox*>& lists) {
-    QObject::connect(
-        qApp, &QApplication::focusChanged, announcer, [announcer, lists](QWidget*, QWidget* now) {
-            for (QComboBox* list : lists) {
-                if (now != list)
-                    continue;
-                // Disabling the answer box at the end of a test hands the focus on to a list just
-                // before the message box opens: that list is not the user's to hear about.
-                QTimer::singleShot(0, list, [announcer, list] {
-                    const QWidget* modal = QApplication::activeModalWidget();
-                    if (list->hasFocus() && (!modal || modal == list->window()))
-                        announcer->say(spoken::dropDownValue(*list));
-                });
-            }
-        });
+    QObject::connect(qApp, &QApplication::focusChanged, announcer,
+                     [announcer, lists](QWidget*, QWidget* now) {
+                         for (QComboBox* list : lists) {
+                             if (now != list)
+                                 continue;
+                             // Disabling the answer box at the end of a test hands the focus on to
+                             // a list just before the message box opens: that list is not the
+                             // user's to hear about.
+                             QTimer::singleShot(0, list, [announcer, list] {
+                                 const QWidget* modal = QApplication::activeModalWidget();
+                                 if (list->hasFocus() && (!modal || modal == list->window()))
+                                     announcer->say(spoken::dropDownValue(*list));
+                             });
+                         }
+                     });
     for (QComboBox* list : lists) {
         // Only a change the user makes in the closed list: with the list open, the screen reader
         // follows the items by itself.

@@ -26,10 +26,9 @@ public:
     // Said once the event being handled is done, after what the screen reader says about that
     // event (a focus change, say). Texts given during one event are said together, in order.
     void say(const QString& text);
-    // What was said last, or is about to be.
-    QString lastText() const;
     // Once the texts given so far are said, has the screen reader present the view's current item
-    // as focused: Qt 6.4 only reports the view itself when it gets the focus.
+    // as focused: a view that gets the focus ends up reported as focused itself by Qt 6.4, and Orca
+    // 43 then names the table but not its current row.
     void presentCurrentItem(QAbstractItemView* view);
 
 private:
