@@ -182,6 +182,22 @@ class ScreenReader:
             heard = [u.text for u in self.since()]
             raise AssertionError(f"{error}; Orca said since: {heard}") from None
 
+    def settle(self, quiet=0.5, timeout=10.0):
+        """Waits until Orca has said nothing new for `quiet` seconds; returns what it said since
+        the mark, and moves the mark past it."""
+        deadline = time.monotonic() + timeout
+        count, since = len(self.utterances()), time.monotonic()
+        while time.monotonic() - since < quiet:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"Orca did not fall silent within {timeout} s")
+            time.sleep(0.05)
+            now = len(self.utterances())
+            if now != count:
+                count, since = now, time.monotonic()
+        said = self.since()
+        self._read += len(said)
+        return said
+
     # The program as a screen reader sees it.
 
     def accessible_texts(self, application, descriptions=None, role=None, window=None):

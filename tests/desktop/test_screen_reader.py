@@ -168,15 +168,16 @@ class BlindUserTakesATest(unittest.TestCase):
         self.assertRegex(before[-1], "^(超时，)?[对错]。", spoken[alert - 4:alert])
         press("Return")
 
-        # Back in the main window: find 测试结果 with Shift+Tab, as a user would.
+        # Back in the main window: find 测试结果 with Shift+Tab, as a user would, each time
+        # listening to the end of what Orca says about the control reached.
+        self.session.wait_active(self.main)
+        reader.settle()
+        controls = ("push button", "combo box", "check box checked", "check box not checked")
         for _ in range(12):
-            reader.mark()
             press("shift+Tab")
-            said = reader.wait_for(lambda u: u.words.endswith("push button") or
-                                   u.words.endswith("combo box") or
-                                   u.words.startswith("启用单题计时"),
-                                   what="the next control")
-            if said.words == "测试结果 push button":
+            first = reader.wait_for(lambda u: u.words.endswith(controls), what="the next control")
+            said = [u.words for u in [first, *reader.settle()] if u.words.endswith(controls)]
+            if said[-1] == "测试结果 push button":
                 break
         else:
             self.fail("no 测试结果 button reached with Shift+Tab")
