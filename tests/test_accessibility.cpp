@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -251,10 +252,20 @@ void AccessibilityTest::dropDownValuesAreSaid() {
     QCOMPARE(listener.take(), QStringList{said[1]});
     QTest::keyClick(list, Qt::Key_Up);
     QCOMPARE(listener.take(), QStringList{said[2]});
+    // Chosen in the open list: the value once, as the list closes (the screen reader reads the
+    // items while it is open).
+    auto* dropDown = qobject_cast<QComboBox*>(list);
+    dropDown->showPopup();
+    QVERIFY(QTest::qWaitForWindowExposed(dropDown->view()->window()));
+    QTest::keyClick(dropDown->view(), Qt::Key_Down);
+    QCOMPARE(listener.take(), QStringList());
+    QTest::keyClick(dropDown->view(), Qt::Key_Return);
+    QTRY_VERIFY(!dropDown->view()->isVisible());
+    QCOMPARE(listener.take(), QStringList{said[1]});
     // A change the program makes is not the user's: nothing is said.
     list->clearFocus();
     listener.take();
-    qobject_cast<QComboBox*>(list)->setCurrentIndex(2);
+    dropDown->setCurrentIndex(2);
     QCOMPARE(listener.take(), QStringList());
 }
 

@@ -44,7 +44,9 @@ Announcer::Announcer(QWidget* window) : QWidget(window) {
 }
 
 void Announcer::say(const QString& text) {
-    if (text.isEmpty())
+    // Closing an open drop-down list both changes its value and gives it the focus back: one
+    // value, said once.
+    if (text.isEmpty() || (!pending_.isEmpty() && pending_.last() == text))
         return;
     if (pending_.isEmpty() && !itemView_)
         QTimer::singleShot(0, this, &Announcer::showNotice);

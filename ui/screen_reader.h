@@ -24,7 +24,8 @@ public:
     explicit Announcer(QWidget* window);
 
     // Said once the event being handled is done, after what the screen reader says about that
-    // event (a focus change, say). Texts given during one event are said together, in order.
+    // event (a focus change, say). Texts given during one event are said together, in order,
+    // a text given twice in a row once.
     void say(const QString& text);
     // Once the texts given so far are said, has the screen reader present the view's current item
     // as focused: a view that gets the focus ends up reported as focused itself by Qt 6.4, and Orca
