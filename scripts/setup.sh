@@ -25,6 +25,9 @@ packages=(
   # end; the test drives it over D-Bus and reads the window through AT-SPI
   fcitx5 fcitx5-chinese-addons fcitx5-module-fullwidth fcitx5-frontend-qt6
   python3-gi gir1.2-glib-2.0 python3-pyatspi at-spi2-core
+  # a screen reader for tests/desktop: Orca on the AT-SPI bus, speaking through speech-dispatcher
+  # into espeak-ng without sound; the test reads the program through the AT-SPI bindings
+  orca speech-dispatcher espeak-ng at-spi2-core python3-pyatspi
 )
 
 missing=()
