@@ -8,6 +8,7 @@
 namespace varnoq {
 
 class QtControls;
+class TestNarrator;
 
 // The window in which a whole test is taken. It holds no logic of the test: its events run the
 // engine's handlers, and the engine acts on its controls by name.
@@ -45,6 +46,7 @@ private:
 
     Engine& engine_;
     QtControls& controls_;
+    TestNarrator* narrator_ = nullptr;
     ScreenFit screenFit_{OUTER_SIZE, CLIENT_SIZE};
 };
 

@@ -7,6 +7,7 @@
 
 namespace varnoq {
 
+class Announcer;
 class QtControls;
 class ReportList;
 
@@ -41,6 +42,8 @@ private:
     QtControls& controls_;
     ReportList* list_ = nullptr;
     ScreenFit screenFit_{OUTER_SIZE, OUTER_SIZE};
+    Announcer* announcer_ = nullptr;
+    bool reportSpoken_ = false;
 };
 
 // Keeps the list 30 pixels narrower and 140 lower than the window's outer size.
