@@ -91,11 +91,11 @@ class WaylandTest(unittest.TestCase):
         cls.session.close()
 
     def tearDown(self):
-        # A failed test leaves no window of its own for the next one to find.
+        # No window of this test, not even one Weston still fades out, for the next to find.
         if getattr(self, "program", None) and self.program.poll() is None:
             self.program.kill()
             self.program.wait()
-            desktop.wait_until(lambda: not self.frames(), 10, "the windows to go")
+        desktop.wait_until(lambda: not self.frames(), 10, "the windows to go")
 
     def shot(self, name=None):
         save = os.path.join(desktop.screenshot_dir(), f"wayland-{name}.png") if name else None
