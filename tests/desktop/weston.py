@@ -10,6 +10,7 @@ and draws no frames of its own.
 """
 
 import os
+import time
 
 import desktop
 
@@ -90,6 +91,9 @@ class Weston:
         end = (min(max(end[0], 0), width - 1), min(max(end[1], 0), height - 1))
         self.session.xdotool("mousemove", *start)
         self.session.xdotool("mousedown", 1)
+        # At a person's pace: a window that the compositor moves follows the pointer once its
+        # grab has started, a round trip after the press.
+        time.sleep(0.3)
         for step in range(1, 6):
             self.session.xdotool("mousemove", start[0] + (end[0] - start[0]) * step // 5,
                                  start[1] + (end[1] - start[1]) * step // 5)
