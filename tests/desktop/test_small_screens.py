@@ -29,7 +29,7 @@ def outer(session, window):
     return left - l, top - t, width + l + r, height + t + b
 
 
-class ScreenFitTest(unittest.TestCase):
+class SmallScreensTest(unittest.TestCase):
     def start(self, size):
         session = desktop.Session(size=size).__enter__()
         self.addCleanup(session.close)
