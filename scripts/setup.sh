@@ -12,8 +12,9 @@ packages=(
   fonts-wqy-microhei
   # a decimal-comma locale for the conversion tests (built into the build tree)
   locales
-  # benchmarks (bench/measure.sh runs its measurements with python3)
-  libbenchmark-dev python3 util-linux
+  # benchmarks (bench/measure.sh runs its measurements with python3), and the start-up check,
+  # which times windows through the X server's DAMAGE extension inside a session bus of its own
+  libbenchmark-dev python3 util-linux libxcb1-dev libxcb-damage0-dev pkgconf dbus-daemon
   # fuzzing (libFuzzer comes with clang) and the leak check
   clang-14 libclang-rt-14-dev valgrind libc6-dbg
   # packaging checks
