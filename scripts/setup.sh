@@ -17,8 +17,10 @@ packages=(
   libbenchmark-dev python3 util-linux libxcb1-dev libxcb-damage0-dev pkgconf dbus-daemon
   # fuzzing (libFuzzer comes with clang) and the leak check
   clang-14 libclang-rt-14-dev valgrind libc6-dbg
-  # packaging checks
-  desktop-file-utils appstream dpkg-dev file binutils x11-utils
+  # the Debian package (debian/), its manual pages and its checks: dpkg-buildpackage, lintian,
+  # the autopkgtest runner
+  desktop-file-utils appstream dpkg-dev file binutils x11-utils man-db
+  build-essential debhelper fakeroot lintian autopkgtest
 )
 
 missing=()
