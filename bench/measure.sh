@@ -117,4 +117,6 @@ for line in out.splitlines():
 with open("build/release/measurements.txt", "w") as f:
     f.write("\n".join(lines) + "\n")
 PY
-xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$script"
+# A session bus of its own, as on a desktop; an X server that does not reset whenever its last
+# client goes, so that the next program always finds it.
+dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" python3 "$script"

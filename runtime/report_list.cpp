@@ -102,12 +102,12 @@ ReportList::ReportList(const QString& name,
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fitRowHeightToFont();
 
-    // Black on white, and no selection shown while the list has no focus.
+    // No selection shown while the list has no focus.
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Text, Qt::black);
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     colours.color(QPalette::Inactive, QPalette::Base));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Inactive, QPalette::Text));
     setPalette(colours);
 }
 

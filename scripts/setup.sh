@@ -21,6 +21,9 @@ packages=(
   # the autopkgtest runner
   desktop-file-utils appstream dpkg-dev file binutils x11-utils man-db
   build-essential debhelper fakeroot lintian autopkgtest
+  # real desktops for tests/desktop: a window manager, a session bus, and the desktop palettes
+  # that reach Qt programs (GNOME's through the GTK theme, others through qt6ct)
+  openbox dbus qt6-gtk-platformtheme gnome-themes-extra qt6ct
 )
 
 missing=()

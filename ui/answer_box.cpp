@@ -1,5 +1,7 @@
 #include "ui/answer_box.h"
 
+#include "ui/contrast_style.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -68,7 +70,12 @@ void AnswerBox::keyPressEvent(QKeyEvent* event) {
 void AnswerBox::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), palette(), true);
+    // The inner dark line is the one that must stand out from the window, in any palette; a
+    // disabled box keeps the style's fainter edge.
+    QPalette colours = palette();
+    if (isEnabled())
+        colours.setColor(QPalette::Shadow, edgeColour(colours));
+    qDrawWinPanel(&painter, rect(), colours, true);
 }
 
 } // namespace varnoq

@@ -3,6 +3,7 @@
 #include "engine/test_state.h"
 #include "runtime/qt_controls.h"
 #include "runtime/random_source.h"
+#include "ui/contrast_style.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ bool displayAvailable() {
 } // namespace
 
 void setUpApplication() {
+    useContrastStyle();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnoq/icon-64.png")));
     QApplication::setApplicationDisplayName(QString());
 }

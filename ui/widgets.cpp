@@ -27,8 +27,10 @@ QFont defaultFaceFont(int characterHeight) {
 
 void useButtonFace(QWidget* widget) {
     QPalette colours = widget->palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    colours.setColor(QPalette::WindowText, Qt::black);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Window, colours.color(group, QPalette::Button));
+        colours.setColor(group, QPalette::WindowText, colours.color(group, QPalette::ButtonText));
+    }
     widget->setPalette(colours);
     widget->setAutoFillBackground(true);
 }
@@ -82,12 +84,12 @@ DropDownList::DropDownList(const QString& name, const QRect& geometry, const QSt
     setCurrentIndex(selected);
     setGeometry(geometry);
     setMaxVisibleItems(int(items.size()));
-    // A disabled list keeps the style's grey, as a disabled input field does.
+    // Coloured like an input field; a disabled list keeps the style's grey, as a disabled input
+    // field does.
     QPalette colours = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::Button, Qt::white);
-        colours.setColor(group, QPalette::Base, Qt::white);
-        colours.setColor(group, QPalette::ButtonText, Qt::black);
+        colours.setColor(group, QPalette::Button, colours.color(group, QPalette::Base));
+        colours.setColor(group, QPalette::ButtonText, colours.color(group, QPalette::Text));
     }
     setPalette(colours);
 }

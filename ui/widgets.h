@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A drop-down list without an edit field, white like an input field, whose open list hangs below
+// A drop-down list without an edit field, coloured like an input field, whose open list hangs below
 // it so that control and list together are DROPPED_HEIGHT tall. Qt's styles lay the open list
 // over the control instead.
 class DropDownList : public QComboBox {
@@ -44,7 +44,7 @@ public:
     void showPopup() override;
 };
 
-// Gives a window or control the button-face background.
+// Gives a window or control the button-face background, with the text colour that goes on it.
 void useButtonFace(QWidget* widget);
 
 QString qtext(std::string_view utf8);

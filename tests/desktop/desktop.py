@@ -1,0 +1,243 @@
+"""Real desktops for the tests: an X server, a window manager, a session bus, and the program in them.
+
+Everything a test starts is ended when its Session closes, whatever happened in between, so a
+failing test leaves no server behind for the next one.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+PROGRAM = os.environ.get("VARNOQ_PROGRAM", "build/default/app/varnoq")
+
+
+class Image:
+    """An RGB picture read from a screenshot; pixels as (r, g, b) tuples."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def pixels(self, left, top, width, height):
+        """Every pixel of a rectangle, row by row."""
+        for y in range(top, top + height):
+            for x in range(left, left + width):
+                yield self.pixel(x, y)
+
+    @staticmethod
+    def from_ppm(data):
+        # P6: magic, width, height, maximum, each separated by white space, then the bytes.
+        fields = []
+        position = 0
+        while len(fields) < 4:
+            match = re.compile(rb"\s*(#[^\n]*\n\s*)*(\S+)").match(data, position)
+            fields.append(match.group(2))
+            position = match.end()
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError(f"not an 8-bit binary PPM: {fields}")
+        width, height = int(fields[1]), int(fields[2])
+        start = position + 1
+        return Image(width, height, data[start:start + 3 * width * height])
+
+
+def luminance(colour):
+    """Relative luminance of an sRGB colour, as contrast ratios are defined on it."""
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(first, second):
+    lighter, darker = sorted((luminance(first), luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def wait_until(condition, timeout=10.0, what="the condition", interval=0.05):
+    """Polls until condition() returns something true, and returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Session:
+    """An Xvfb display of its own, optionally with openbox and a private D-Bus session bus.
+
+    Processes started through it see its environment (`self.env`): the display, a private
+    HOME and XDG_RUNTIME_DIR, and the bus address when there is one.
+    """
+
+    def __init__(self, size=(1024, 768), dpi=96, window_manager=True, dbus=False):
+        self.size, self.dpi = size, dpi
+        self.window_manager, self.dbus = window_manager, dbus
+        self.processes = []
+        self.home = None
+        self.env = None
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _start(self):
+        self.home = tempfile.mkdtemp(prefix="varnoq-desktop-")
+        runtime = os.path.join(self.home, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = {
+            key: value for key, value in os.environ.items()
+            if not key.startswith(("QT_", "DBUS_", "WAYLAND_", "XDG_", "GTK_"))
+            and key not in ("DISPLAY", "XMODIFIERS", "HOME")
+        }
+        self.env.update(HOME=self.home, XDG_RUNTIME_DIR=runtime,
+                        XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                        XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                        LC_ALL="C.UTF-8", LANG="C.UTF-8")
+
+        # -displayfd picks a free display and tells which once it accepts connections.
+        read_end, write_end = os.pipe()
+        width, height = self.size
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                     f"{width}x{height}x24", "-dpi", str(self.dpi), "-nolisten", "tcp",
+                     "-noreset"], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = f":{number}"
+
+        if self.dbus:
+            bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                               "--print-address=1"], stdout=subprocess.PIPE)
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+
+        if self.window_manager:
+            self._spawn(["openbox", "--sm-disable"])
+            wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+                what="openbox to manage the screen")
+
+    def _spawn(self, command, env=None, **options):
+        options.setdefault("stdout", subprocess.DEVNULL)
+        options.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=env or self.env, start_new_session=True,
+                                   **options)
+        self.processes.append(process)
+        return process
+
+    def start(self, command, env=None, **options):
+        """Starts a process in the session; extra environment on top of the session's."""
+        return self._spawn(command, env={**self.env, **(env or {})}, **options)
+
+    def start_program(self, env=None, **options):
+        program_env = {"QT_QPA_PLATFORM": "xcb", **(env or {})}
+        return self.start([PROGRAM], env=program_env, **options)
+
+    def run(self, command, check=True, env=None):
+        """Runs a command in the session and returns what it printed."""
+        done = subprocess.run(command, env={**self.env, **(env or {})}, capture_output=True,
+                              text=True, timeout=30)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"{command} failed: {done.stderr.strip()}")
+        return done.stdout
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                # Some (Orca among them) ignore SIGTERM.
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        self.processes.clear()
+        if self.home:
+            shutil.rmtree(self.home, ignore_errors=True)
+            self.home = None
+
+    # Windows and input, through xdotool and xprop.
+
+    def xdotool(self, *arguments):
+        return self.run(["xdotool", *map(str, arguments)])
+
+    def find_windows(self, name):
+        """X windows whose name matches the regular expression, that are mapped."""
+        found = self.run(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
+        return [int(line) for line in found.split()]
+
+    def wait_window(self, name, timeout=15.0):
+        return wait_until(lambda: (self.find_windows(name) or [None])[0], timeout,
+                          f"a window named {name!r}")
+
+    def wait_gone(self, name, timeout=10.0):
+        wait_until(lambda: not self.find_windows(name), timeout, f"{name!r} to close")
+
+    def geometry(self, window):
+        """The window's client area on the screen: (left, top, width, height)."""
+        info = self.run(["xwininfo", "-id", str(window)])
+        value = {key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
+                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                             "Height")}
+        return (value["Absolute upper-left X"], value["Absolute upper-left Y"], value["Width"],
+                value["Height"])
+
+    def active_window(self):
+        out = self.run(["xdotool", "getactivewindow"], check=False).strip()
+        return int(out) if out else None
+
+    def wait_active(self, window, timeout=10.0):
+        """Waits until the window manager has given the window the focus."""
+        wait_until(lambda: self.active_window() == window, timeout, f"window {window} to be active")
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "40", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "40", text)
+
+    def click(self, window, x, y):
+        """A left click at a point of the window's client area."""
+        self.xdotool("mousemove", "--window", window, x, y, "click", "1")
+
+    def xprop(self, window, prop):
+        return self.run(["xprop", "-id", str(window), prop], check=False).strip()
+
+    def screenshot(self, window="root", save=None):
+        """The screen or one window as an Image; with save, also written as a PNG there."""
+        data = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, check=True, timeout=30).stdout
+        if save:
+            subprocess.run(["convert", "ppm:-", save], input=data, check=True, timeout=30)
+        return Image.from_ppm(data)
+
+
+def screenshot_dir():
+    """Where tests leave their screenshots for a person to look at (the build tree in CTest)."""
+    folder = os.environ.get("VARNOQ_SCREENSHOTS", os.path.join(tempfile.gettempdir(),
+                                                                "varnoq-screenshots"))
+    os.makedirs(folder, exist_ok=True)
+    return folder
