@@ -2,7 +2,8 @@
 // character, delete, move and select, cut, copy, paste any text, undo and redo, commit text from
 // an input method, press Enter (which empties the box, as submitting does). Whatever happens, the
 // box holds at most four characters, only digits and "-"; a typed character replaces the
-// selection and is taken exactly when it is an answer character and there is room.
+// selection and is taken exactly when it is an answer character, full-width or plain, and there
+// is room.
 //
 // Input: a stream of operations, one byte each, some followed by argument bytes.
 #include "fuzz/fuzz_check.h"
@@ -25,13 +26,21 @@ namespace {
 QApplication* application = nullptr;
 AnswerBox* box = nullptr;
 
-// Digits and "-" in both widths, letters, signs, a point, spaces, CJK and a character outside
-// the basic plane.
-const QString kCharacters = QStringLiteral("0123456789-+.eEdD x,a\u3000\uFF10\uFF15\uFF0D\u4E00错"
-                                           "\U0001F600");
+// Digits and "-" in both widths, the minus sign, letters, signs, a point, spaces, CJK and a
+// character outside the basic plane.
+const QString kCharacters = QStringLiteral("0123456789-+.eEdD x,a\u3000\uFF10\uFF15\uFF0D\u2212"
+                                           "\u4E00错\U0001F600");
 
 bool isAnswerCharacter(QChar c) {
     return (c >= u'0' && c <= u'9') || c == u'-';
+}
+
+// What the box takes a character as: itself, or the plain form of a full-width digit or minus.
+QChar taken(QChar c) {
+    static const QString wide = QStringLiteral("０１２３４５６７８９－−");
+    static const QString plain = QStringLiteral("0123456789--");
+    const qsizetype at = wide.indexOf(c);
+    return at < 0 ? c : plain[at];
 }
 
 std::string utf8(const QString& text) {
@@ -124,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Qt inserts at the cursor once the selection is gone. The cursor is normally at one
             // end of the selection, but an input method's commit can leave it elsewhere.
             const int at = cursor >= start + length ? cursor - length : std::min(cursor, start);
-            if (isAnswerCharacter(c) && expected.size() < AnswerFilter::MAX_CHARACTERS)
-                expected.insert(at, c);
+            if (isAnswerCharacter(taken(c)) && expected.size() < AnswerFilter::MAX_CHARACTERS)
+                expected.insert(at, taken(c));
             // After an undo, a redo or an input method's replacement, Qt 6.4's own selection can
             // disagree with where it edits: a plain QLineEdit given "1", Shift+Left, "0", Ctrl+A,
             // Ctrl+Z, Ctrl+Shift+Z and "1" ends up empty too. From then on only the box's content

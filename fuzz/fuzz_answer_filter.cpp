@@ -1,7 +1,8 @@
 // The answer box's filter on any edit: the result holds at most four characters, only digits and
 // "-", keeps every character of the text before the edit that the edit did not replace, and takes
-// the answer characters of the inserted text, in order, as far as there is room; the cursor ends
-// after them. Texts and positions that no edit could give must not make it fail either.
+// the answer characters of the inserted text, full-width ones as plain, in order, as far as there
+// is room; the cursor ends after them. Texts and positions that no edit could give must not make
+// it fail either.
 //
 // Input: two bytes choose the edit (which part of the text before is replaced), the bytes up to
 // a 0xFF separator give the text before, the rest the inserted text, read two bytes per UTF-16
@@ -19,6 +20,14 @@ namespace {
 
 bool isAnswerCharacter(QChar c) {
     return (c >= u'0' && c <= u'9') || c == u'-';
+}
+
+// What the box takes a character as: itself, or the plain form of a full-width digit or minus.
+QChar taken(QChar c) {
+    static const QString wide = QStringLiteral("０１２３４５６７８９－−");
+    static const QString plain = QStringLiteral("0123456789--");
+    const qsizetype at = wide.indexOf(c);
+    return at < 0 ? c : plain[at];
 }
 
 std::string describe(const QString& before, const QString& after, int position,
@@ -76,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QString kept;
     for (QChar c : inserted)
-        if (isAnswerCharacter(c))
-            kept += c;
+        if (isAnswerCharacter(taken(c)))
+            kept += taken(c);
     kept.truncate(AnswerFilter::MAX_CHARACTERS - (before.size() - (to - from)));
     require(result == before.left(from) + kept + before.mid(to),
             "the inserted answer characters are taken in order, as far as there is room", detail);

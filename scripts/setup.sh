@@ -24,6 +24,14 @@ packages=(
   # real desktops for tests/desktop: a window manager, a session bus, and the desktop palettes
   # that reach Qt programs (GNOME's through the GTK theme, others through qt6ct)
   openbox dbus qt6-gtk-platformtheme gnome-themes-extra qt6ct
+  # the accessibility bus, through which the tests read the windows as assistive tools do
+  at-spi2-core python3-pyatspi
+  # a Chinese desktop's input method: fcitx5 with pinyin, its full-width mode and its Qt 6 front
+  # end, driven over D-Bus
+  fcitx5 fcitx5-chinese-addons fcitx5-module-fullwidth fcitx5-frontend-qt6
+  python3-gi gir1.2-glib-2.0
+  # a screen reader: Orca, speaking through speech-dispatcher into espeak-ng without sound
+  orca speech-dispatcher espeak-ng
 )
 
 missing=()

@@ -1,8 +1,17 @@
 #include "tests/support/drill_fixture.h"
+#include "engine/test_flow.h"
+#include "runtime/precise_timer.h"
+#include "runtime/report_list.h"
+#include "ui/results_window.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 using namespace varnoq;
 using namespace varnoq::names;
@@ -14,6 +23,46 @@ QAccessibleInterface* readerView(DrillFixture& drill, std::string_view control) 
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(drill.widget(control));
     Q_ASSERT(view);
     return view;
+}
+
+// What the program has a screen reader say by itself: the texts of the notifications shown
+// while it lives, which Qt's bridge passes on to the screen reader as they are shown. (Offscreen
+// there is no bridge to listen to.)
+class Listener : public QObject {
+public:
+    Listener() { qApp->installEventFilter(this); }
+    ~Listener() override { qApp->removeEventFilter(this); }
+    // What was said since the last call, once the events under way are done.
+    QStringList take() {
+        for (int n = 0; n < 3; ++n)
+            QCoreApplication::processEvents();
+        return std::exchange(said, {});
+    }
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            QAccessibleInterface* view = QAccessible::queryAccessibleInterface(watched);
+            if (view && view->role() == QAccessible::Notification) {
+                // Under a status bar the screen reader leaves out the word "notification". A
+                // notice that could be seen or focused is marked, so that no comparison passes.
+                QString text = view->text(QAccessible::Name);
+                if (view->parent()->role() != QAccessible::StatusBar)
+                    text += " (not in a status bar)";
+                if (!view->rect().isEmpty() || view->state().focusable)
+                    text += " (takes room or the focus)";
+                said << text;
+            }
+        }
+        return false;
+    }
+};
+
+QString spokenQuestion(DrillFixture& drill) {
+    static const QHash<QString, QString> words{{"+", "加"}, {"-", "减"}, {"×", "乘"}, {"÷", "除以"}};
+    return QStringLiteral("%1 %2 %3 等于")
+        .arg(drill.text(标签框数字1), words.value(drill.text(标签框运算符1)), drill.text(标签框数字2));
 }
 
 } // namespace
@@ -28,6 +77,12 @@ private slots:
     void statesFollowThePhase();
     void countsAreReadAsNumbers();
     void questionIsReadAsAWhole();
+    void answersAreSaid_data();
+    void answersAreSaid();
+    void sameWordsAreSaidAgain();
+    void dropDownValuesAreSaid_data();
+    void dropDownValuesAreSaid();
+    void resultsAreSaidOnOpening();
 };
 
 void AccessibilityTest::controlsAreNamed_data() {
@@ -119,6 +174,125 @@ void AccessibilityTest::questionIsReadAsAWhole() {
     }
     drill.click(按钮重置);
     QCOMPARE(readerView(drill, 编辑框结果)->text(QAccessible::Description), QString());
+}
+
+void AccessibilityTest::answersAreSaid_data() {
+    QTest::addColumn<QString>("operations");
+    QTest::addColumn<QString>("answer"); // "right", "wrong", a typed text, or "time-out"
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("right") << "+" << "right" << "对";
+    QTest::newRow("wrong") << "-" << "wrong" << "错";
+    QTest::newRow("empty") << "+、-" << "" << "错";
+    QTest::newRow("only a minus sign") << "×" << "-" << "错";
+    QTest::newRow("right, multiplying or dividing") << "×、÷" << "right" << "对";
+    QTest::newRow("time-out") << "÷" << "time-out" << "超时，错";
+}
+
+void AccessibilityTest::answersAreSaid() {
+    QFETCH(QString, operations);
+    QFETCH(QString, answer);
+    DrillFixture drill;
+    drill.choose(组合框运算方式, operations);
+    drill.get<QCheckBox>(选择框1)->click();
+    Listener listener;
+
+    drill.click(按钮开始);
+    // The first question, as soon as the test starts.
+    QCOMPARE(listener.take(), QStringList{spokenQuestion(drill)});
+
+    for (int n = 0; n < 8; ++n) {
+        if (answer == "time-out") {
+            auto* timer = drill.get<PreciseTimer>(时钟单题2);
+            for (int tick = 0; tick <= 5 * TICKS_PER_SECOND; ++tick)
+                emit timer->ticked();
+        } else {
+            const QString right = QString::number(drill.rightAnswer());
+            drill.answer(answer == "right" ? right : answer == "wrong" ? right + "1" : answer);
+        }
+        // The verdict and the next question, in one utterance, the focus left where it was.
+        QFETCH(QString, verdict);
+        QCOMPARE(listener.take(), QStringList{verdict + "。" + spokenQuestion(drill)});
+        QCOMPARE(QApplication::focusWidget(), drill.widget(编辑框结果));
+    }
+
+    drill.click(按钮重置);
+    QCOMPARE(listener.take(), QStringList());
+}
+
+void AccessibilityTest::sameWordsAreSaidAgain() {
+    // The screen reader speaks a notification when it is shown: the same words twice must show
+    // it twice, or the second time is silent.
+    DrillFixture drill;
+    drill.click(按钮开始);
+    Listener listener;
+    for (int n = 0; n < 3; ++n) {
+        drill.controls.writeText(WindowName::MainWindow, 标签框数字1, "7");
+        QCOMPARE(listener.take(), QStringList{spokenQuestion(drill)});
+    }
+}
+
+void AccessibilityTest::dropDownValuesAreSaid_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("said"); // on the focus, after Down, after Up
+    QTest::newRow("operations") << "组合框运算方式" << QStringList{"加法", "减法", "加法"};
+    QTest::newRow("largest number") << "组合框最大数" << QStringList{"20", "50", "20"};
+    QTest::newRow("test length") << "组合框总时长" << QStringList{"30", "60", "30"};
+}
+
+void AccessibilityTest::dropDownValuesAreSaid() {
+    QFETCH(QString, control);
+    QFETCH(QStringList, said);
+    DrillFixture drill;
+    QVERIFY(QTest::qWaitForWindowActive(drill.window));
+    Listener listener;
+    QWidget* list = drill.widget(control.toStdString());
+    list->setFocus(Qt::TabFocusReason);
+    QCOMPARE(listener.take(), QStringList{said[0]});
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(listener.take(), QStringList{said[1]});
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(listener.take(), QStringList{said[2]});
+    // Chosen in the open list: the value once, as the list closes (the screen reader reads the
+    // items while it is open).
+    auto* dropDown = qobject_cast<QComboBox*>(list);
+    dropDown->showPopup();
+    QVERIFY(QTest::qWaitForWindowExposed(dropDown->view()->window()));
+    QTest::keyClick(dropDown->view(), Qt::Key_Down);
+    QCOMPARE(listener.take(), QStringList());
+    QTest::keyClick(dropDown->view(), Qt::Key_Return);
+    QTRY_VERIFY(!dropDown->view()->isVisible());
+    QCOMPARE(listener.take(), QStringList{said[1]});
+    // A change the program makes is not the user's: nothing is said.
+    list->clearFocus();
+    listener.take();
+    dropDown->setCurrentIndex(2);
+    QCOMPARE(listener.take(), QStringList());
+}
+
+void AccessibilityTest::resultsAreSaidOnOpening() {
+    DrillFixture drill;
+    drill.click(按钮开始);
+    drill.answer(QString::number(drill.rightAnswer()));
+    drill.answer(QStringLiteral("-1"));
+    drill.answer(QString::number(drill.rightAnswer()));
+    drill.testTicks(30 * TICKS_PER_SECOND + 1);
+    Listener listener;
+    listener.take();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<ResultsWindow*>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        // The eight statistics; the current row follows, as the desktop test hears.
+        QTRY_COMPARE(listener.said,
+                     QStringList{"共3题，对2题，错1题，正确率百分之67，错误率百分之33，用时30秒，"
+                                 "每分钟6题，漏答0题"});
+        QCOMPARE(window->list()->currentIndex().row(), 0);
+        checked = true;
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    drill.click(按钮测试结果);
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -34,6 +34,7 @@ private slots:
 
     void answerFilter_data();
     void answerFilter();
+    void answerBoxTakesNoInputMethod();
     void programTextsAreNotFiltered();
 
     void enterInTheAnswerBoxSubmitsOnce_data();
@@ -251,7 +252,9 @@ void MainWindowTest::answerFilter_data() {
     row("minus inside", "", Entry::Typed, "1-2", "1-2");
     row("only minus signs", "", Entry::Typed, "--", "--");
     row("nothing but junk", "", Entry::Typed, "a b.+*", "");
-    row("full-width digits are not typed digits", "", Entry::Typed, "１２", "");
+    row("full-width digits taken as digits", "", Entry::Typed, "１２", "12");
+    row("full-width minus and minus sign", "", Entry::Typed, "－１−２", "-1-2");
+    row("other full-width signs dropped", "", Entry::Typed, "＋．ｅ　", "");
     row("full box refuses", "", Entry::Typed, "98765", "9876");
     row("full box refuses at the start", "1234", Entry::TypedAtStart, "5", "1234");
     row("insert at the start", "234", Entry::TypedAtStart, "1", "1234");
@@ -259,7 +262,9 @@ void MainWindowTest::answerFilter_data() {
     row("long paste held to four", "", Entry::Pasted, "31415926535897932384", "3141");
     row("paste into a partly filled box", "12", Entry::Pasted, " 3 4 5 ", "1234");
     row("paste of junk", "7", Entry::Pasted, "answer", "7");
-    row("input method commit", "", Entry::InputMethod, "５x6-", "6-");
+    row("full-width paste held to four", "", Entry::Pasted, "９８７６５", "9876");
+    row("input method commit", "", Entry::InputMethod, "５x6-", "56-");
+    row("input method full-width commit", "", Entry::InputMethod, "９－１４", "9-14");
     row("input method commit held to four", "99", Entry::InputMethod, "123", "9912");
 }
 
@@ -294,6 +299,20 @@ void MainWindowTest::answerFilter() {
     }
     QTEST(box->text(), "expected");
     QCOMPARE(drill.state.answeredCount, 0); // no key here submits
+}
+
+void MainWindowTest::answerBoxTakesNoInputMethod() {
+    DrillFixture drill;
+    drill.click(按钮开始);
+    QWidget* box = drill.widget(编辑框结果);
+    QCOMPARE(QApplication::focusObject(), box);
+    // Input method frameworks ask the focus object in one of two ways.
+    QVERIFY(!QGuiApplication::inputMethod()->queryFocusObject(Qt::ImEnabled, {}).toBool());
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImMaximumTextLength);
+    QApplication::sendEvent(box, &query);
+    QVERIFY(!query.value(Qt::ImEnabled).toBool());
+    // Everything else the box still tells as a line edit does.
+    QVERIFY(query.value(Qt::ImMaximumTextLength).isValid());
 }
 
 void MainWindowTest::programTextsAreNotFiltered() {

@@ -13,6 +13,16 @@ namespace {
 bool isAnswerCharacter(QChar c) {
     return (c >= u'0' && c <= u'9') || c == u'-';
 }
+
+// Chinese text and input methods in full-width mode write digits and minus in their full-width
+// forms; they mean the same answer.
+QChar plainForm(QChar c) {
+    if (c >= u'\uFF10' && c <= u'\uFF19')
+        return QChar(u'0' + (c.unicode() - u'\uFF10'));
+    if (c == u'\uFF0D' || c == u'\u2212')
+        return u'-';
+    return c;
+}
 } // namespace
 
 AnswerFilter::AnswerFilter(AnswerBox* box) : QValidator(box), box_(box) {}
@@ -28,8 +38,8 @@ QString AnswerFilter::filtered(const QString& before, const QString& after, int&
 
     QString inserted;
     for (QChar c : after.mid(head, position - head))
-        if (isAnswerCharacter(c))
-            inserted += c;
+        if (isAnswerCharacter(plainForm(c)))
+            inserted += plainForm(c);
     const int room = std::max(0, MAX_CHARACTERS - head - tail);
     inserted.truncate(room);
 
@@ -59,6 +69,17 @@ bool AnswerBox::event(QEvent* event) {
     const bool handled = QLineEdit::event(event);
     --handlingInput_;
     return handled;
+}
+
+QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return inputMethodQuery(query, {});
+}
+
+QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
+    // QLineEdit says it takes input methods whatever Qt::WA_InputMethodEnabled says.
+    if (query == Qt::ImEnabled)
+        return false;
+    return QLineEdit::inputMethodQuery(query, argument);
 }
 
 void AnswerBox::keyPressEvent(QKeyEvent* event) {

@@ -8,8 +8,9 @@ namespace varnoq {
 class AnswerBox;
 
 // Takes only digits and "-" from whatever enters the box (typed keys, pastes, drops, input
-// method commits) and holds the box to four characters: the filter runs on the inserted text
-// before the length is checked, so pasting "12A-34" gives "12-3".
+// method commits), full-width ones as the plain characters, and holds the box to four
+// characters: the filter runs on the inserted text before the length is checked, so pasting
+// "12A-34" gives "12-3" and "９－１" gives "9-1".
 class AnswerFilter : public QValidator {
     Q_OBJECT
 public:
@@ -27,7 +28,9 @@ private:
 };
 
 // The single-line answer box, with a sunken two-pixel edge. Enter, main or keypad and with any
-// modifiers, raises enterPressed once and leaves the text as it is.
+// modifiers, raises enterPressed once and leaves the text as it is. Keys reach it straight from
+// the keyboard, never through an input method: in any of its modes an input method would only
+// turn digits into full-width forms or letters into a candidate window over the box.
 class AnswerBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -38,6 +41,9 @@ public:
     // Whether the box is handling one of its own events: only what the user enters is filtered,
     // not the texts the program writes.
     bool handlingInput() const { return handlingInput_ > 0; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // Input method frameworks ask either way: through a query event or by calling this.
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
 signals:
     void enterPressed();

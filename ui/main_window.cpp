@@ -8,6 +8,7 @@
 #include "runtime/qt_controls.h"
 #include "ui/answer_box.h"
 #include "ui/results_window.h"
+#include "ui/screen_reader.h"
 #include "ui/widgets.h"
 
 #include <QApplication>
@@ -78,9 +79,14 @@ MainWindow::MainWindow(Engine& engine, QtControls& controls)
     describeForScreenReaders();
     controls_.registerWindow(WindowName::MainWindow, this);
     controls_.setTextWrittenObserver([this](WindowName window, std::string_view control) {
-        if (window == WindowName::MainWindow &&
-            (control == 标签框数字1 || control == 标签框运算符1 || control == 标签框数字2))
+        if (window != WindowName::MainWindow)
+            return;
+        if (control == 标签框数字1 || control == 标签框运算符1 || control == 标签框数字2) {
             describeQuestion();
+            narrator_->questionChanged();
+        } else if (control == 标签正确数 || control == 标签错误数) {
+            narrator_->answered(control == 标签正确数);
+        }
     });
 }
 
@@ -118,6 +124,17 @@ void MainWindow::describeForScreenReaders() {
     };
     for (const auto& [control, description] : descriptions)
         child<QWidget>(this, control)->setAccessibleDescription(QString::fromUtf8(description));
+
+    auto* announcer = new Announcer(this);
+    speakDropDownValues(
+        announcer, {child<QComboBox>(this, 组合框运算方式), child<QComboBox>(this, 组合框最大数),
+                    child<QComboBox>(this, 组合框总时长), child<QComboBox>(this, 组合框单题时长)});
+    narrator_ = new TestNarrator(announcer, [this] {
+        const auto shown = [this](std::string_view label) {
+            return child<QLabel>(this, label)->text();
+        };
+        return spoken::question(shown(标签框数字1), shown(标签框运算符1), shown(标签框数字2));
+    });
 }
 
 void MainWindow::describeQuestion() {
@@ -250,8 +267,12 @@ void MainWindow::wireEvents() {
             [&engine] { perQuestionTimingToggled(engine); });
     connect(child<PreciseTimer>(this, 时钟1), &PreciseTimer::ticked, this,
             [&engine] { testTimerTick(engine); });
-    connect(child<PreciseTimer>(this, 时钟单题2), &PreciseTimer::ticked, this,
-            [&engine] { questionTimerTick(engine); });
+    connect(child<PreciseTimer>(this, 时钟单题2), &PreciseTimer::ticked, this, [this] {
+        const std::int32_t answered = engine_.state.answeredCount;
+        questionTimerTick(engine_);
+        if (engine_.state.answeredCount != answered)
+            narrator_->timedOut();
+    });
 }
 
 namespace {

@@ -7,6 +7,7 @@
 namespace varnoq {
 
 class QtControls;
+class TestNarrator;
 
 // The window in which a whole test is taken. It holds no logic of the test: its events run the
 // engine's handlers, and the engine acts on its controls by name.
@@ -37,6 +38,7 @@ private:
 
     Engine& engine_;
     QtControls& controls_;
+    TestNarrator* narrator_ = nullptr;
 };
 
 // Builds the window, runs its created event and shows it, centred. It deletes itself when closed.

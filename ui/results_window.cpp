@@ -5,10 +5,12 @@
 #include "runtime/qt_controls.h"
 #include "runtime/report_list.h"
 #include "ui/main_window.h"
+#include "ui/screen_reader.h"
 #include "ui/widgets.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <algorithm>
 
 namespace varnoq {
@@ -61,6 +63,7 @@ ResultsWindow::ResultsWindow(QtControls& controls)
     list_->setFont(widgets::defaultFaceFont(12));
     list_->setGeometry(15, 100, 464, 460);
 
+    announcer_ = new Announcer(this);
     controls_.registerWindow(WindowName::ResultsWindow, this);
 }
 
@@ -112,6 +115,16 @@ void ResultsWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         resultsWindowResized(*this);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !reportSpoken_) {
+        // Once the screen reader has announced the window: the statistics, then the current row.
+        reportSpoken_ = true;
+        QStringList shown;
+        for (std::string_view label :
+             {标签9, 标签10, 标签11, 标签12, 标签13, 标签14, 标签15, 标签16})
+            shown << findChild<QLabel*>(qtext(label))->text();
+        announcer_->say(spoken::statistics(shown));
+        announcer_->presentCurrentItem(list_);
+    }
 }
 
 void resultsWindowResized(ResultsWindow& window) {

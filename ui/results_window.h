@@ -6,6 +6,7 @@
 
 namespace varnoq {
 
+class Announcer;
 class QtControls;
 class ReportList;
 
@@ -37,6 +38,8 @@ private:
     QtControls& controls_;
     ReportList* list_ = nullptr;
     QSize frameMargins_;
+    Announcer* announcer_ = nullptr;
+    bool reportSpoken_ = false;
 };
 
 // Keeps the list 30 pixels narrower and 140 lower than the window's outer size.

@@ -1,0 +1,194 @@
+#include "ui/screen_reader.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+
+namespace varnoq {
+
+namespace {
+
+// The notification an Announcer shows to have its text spoken.
+class AnnouncerNotice : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+QAccessibleInterface* announcerInterface(const QString&, QObject* object) {
+    if (object->metaObject() == &Announcer::staticMetaObject)
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+    if (object->metaObject() == &AnnouncerNotice::staticMetaObject)
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return nullptr;
+}
+
+void unseen(QWidget* widget) {
+    widget->setGeometry(0, 0, 0, 0);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget* window) : QWidget(window) {
+    static const bool installed = (QAccessible::installFactory(announcerInterface), true);
+    Q_UNUSED(installed);
+    setObjectName(QStringLiteral("screenReaderAnnouncer"));
+    unseen(this);
+    notice_ = new AnnouncerNotice(this);
+    unseen(notice_);
+    notice_->hide();
+}
+
+void Announcer::say(const QString& text) {
+    // Closing an open drop-down list both changes its value and gives it the focus back: one
+    // value, said once.
+    if (text.isEmpty() || (!pending_.isEmpty() && pending_.last() == text))
+        return;
+    if (pending_.isEmpty() && !itemView_)
+        QTimer::singleShot(0, this, &Announcer::showNotice);
+    pending_ << text;
+}
+
+void Announcer::presentCurrentItem(QAbstractItemView* view) {
+    if (pending_.isEmpty() && !itemView_)
+        QTimer::singleShot(0, this, &Announcer::showNotice);
+    itemView_ = view;
+}
+
+void Announcer::showNotice() {
+    // Orca reads the notification when it turns from hidden to shown, so the same text twice is
+    // said twice.
+    if (!pending_.isEmpty()) {
+        notice_->hide();
+        notice_->setAccessibleName(pending_.join(QStringLiteral("。")));
+        pending_.clear();
+        notice_->show();
+    }
+    if (QAbstractItemView* view = itemView_) {
+        itemView_.clear();
+        const QModelIndex current = view->currentIndex();
+        QAccessibleInterface* viewInterface = QAccessible::queryAccessibleInterface(view);
+        QAccessibleTableInterface* table =
+            viewInterface ? viewInterface->tableInterface() : nullptr;
+        if (current.isValid() && view->hasFocus() && table) {
+            if (QAccessibleInterface* cell = table->cellAt(current.row(), current.column())) {
+                QAccessibleEvent focus(cell, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        }
+    }
+}
+
+TestNarrator::TestNarrator(Announcer* announcer, std::function<QString()> question)
+    : QObject(announcer), announcer_(announcer), question_(std::move(question)) {}
+
+void TestNarrator::answered(bool correct) {
+    verdict_ << (correct ? QStringLiteral("对") : QStringLiteral("错"));
+    tell();
+}
+
+void TestNarrator::timedOut() {
+    verdict_.prepend(QStringLiteral("超时"));
+    tell();
+}
+
+void TestNarrator::questionChanged() {
+    tell();
+}
+
+void TestNarrator::tell() {
+    // The question is read once all its labels are written, at the end of the event.
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        scheduled_ = false;
+        const QString question = question_();
+        // A reset clears the question: nothing is left to say.
+        if (!question.isEmpty()) {
+            if (!verdict_.isEmpty())
+                announcer_->say(verdict_.join(QStringLiteral("，")));
+            announcer_->say(question);
+        }
+        verdict_.clear();
+    });
+}
+
+namespace spoken {
+
+QString question(const QString& first, const QString& operatorCaption, const QString& second) {
+    if (first.isEmpty() || second.isEmpty())
+        return {};
+    static const QHash<QString, QString> words{
+        {QStringLiteral("+"), QStringLiteral("加")},
+        {QStringLiteral("-"), QStringLiteral("减")},
+        {QStringLiteral("×"), QStringLiteral("乘")},
+        {QStringLiteral("÷"), QStringLiteral("除以")},
+    };
+    return QStringLiteral("%1 %2 %3 等于")
+        .arg(first, words.value(operatorCaption, operatorCaption), second);
+}
+
+QString dropDownValue(const QComboBox& list) {
+    static const QHash<QString, QString> operations{
+        {QStringLiteral("+"), QStringLiteral("加法")},
+        {QStringLiteral("-"), QStringLiteral("减法")},
+        {QStringLiteral("×"), QStringLiteral("乘法")},
+        {QStringLiteral("÷"), QStringLiteral("除法")},
+        {QStringLiteral("+、-"), QStringLiteral("加减法")},
+        {QStringLiteral("×、÷"), QStringLiteral("乘除法")},
+    };
+    const QString shown = list.currentText();
+    return operations.value(shown, shown);
+}
+
+QString percent(const QString& shown) {
+    if (shown.endsWith(QLatin1Char('%')))
+        return QStringLiteral("百分之") + shown.chopped(1);
+    return shown;
+}
+
+QString statistics(const QStringList& shown) {
+    if (shown.size() != 8)
+        return {};
+    return QStringLiteral(
+               "共%1题，对%2题，错%3题，正确率%4，错误率%5，用时%6秒，每分钟%7题，漏答%8题")
+        .arg(shown[0], shown[1], shown[2], percent(shown[3]), percent(shown[4]), shown[5], shown[6],
+             shown[7]);
+}
+
+} // namespace spoken
+
+void speakDropDownValues(Announcer* announcer, const QList<QComboBox*>& lists) {
+    QObject::connect(qApp, &QApplication::focusChanged, announcer,
+                     [announcer, lists](QWidget*, QWidget* now) {
+                         for (QComboBox* list : lists) {
+                             if (now != list)
+                                 continue;
+                             // Disabling the answer box at the end of a test hands the focus on to
+                             // a list just before the message box opens: that list is not the
+                             // user's to hear about.
+                             QTimer::singleShot(0, list, [announcer, list] {
+                                 const QWidget* modal = QApplication::activeModalWidget();
+                                 if (list->hasFocus() && (!modal || modal == list->window()))
+                                     announcer->say(spoken::dropDownValue(*list));
+                             });
+                         }
+                     });
+    for (QComboBox* list : lists) {
+        // Only a change the user makes in the closed list: with the list open, the screen reader
+        // follows the items by itself.
+        QObject::connect(list, &QComboBox::currentIndexChanged, announcer, [announcer, list] {
+            if (list->hasFocus())
+                announcer->say(spoken::dropDownValue(*list));
+        });
+    }
+}
+
+} // namespace varnoq
+
+#include "screen_reader.moc"
