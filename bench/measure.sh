@@ -1,30 +1,47 @@
 #!/usr/bin/env bash
-# Builds the release binaries and measures, in one run under Xvfb, each figure beside its anchor:
-#   - exec to first painted window, and resident memory after 2 s idle: the program against the
-#     smallest Qt window (bench/startup_minimal.cpp); median of RUNS runs (default 7);
-#   - CPU time used over 10 s idle, by both;
+# Builds the release binaries and measures, under Xvfb with no window manager, each figure beside
+# its anchor:
+#   - start-up, by bench/startup_timing.py: exec to window mapped, exec to first paint and the
+#     resident set, as the X server and /proc see them, the program (app/varnoq) and the bare Qt
+#     window (bench/bare_window.cpp) by turns, RUNS runs each (default 30); against the bare
+#     window with its Chinese label, with a Latin label and with no label at all; with the fonts
+#     as installed and, where fonts-noto-cjk is installed, once more without it;
+#   - CPU time used over 10 s idle, by the program and the bare window;
 #   - how late a 30-second test ends against 30.2 s after Start (the release of the button),
 #     idle and with the other core busy, and the CPU time the running test used; TESTS runs
 #     each (default 3);
 #   - the window benchmarks (bench/bench_windows.cpp): one answer with its repaint, and opening
 #     the results window over 20,000 answers with the memory it takes and gives back.
-# Takes about 6 minutes on 2 cores. Not part of CI. Figures go to build/release/measurements.txt.
+# Takes about 12 minutes on 2 cores. Not part of CI (scripts/check-startup.sh is). Figures go to
+# build/release/measurements.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" --target startup_varnoq startup_minimal time_up bench_windows
+cmake --build build/release -j "$(nproc)" --target varnoq bare_window window_timing time_up bench_windows
 
-export RUNS="${RUNS:-7}" TESTS="${TESTS:-3}"
+export RUNS="${RUNS:-30}" TESTS="${TESTS:-3}"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset QT_QPA_PLATFORM
 script="$(mktemp)"
-trap 'rm -f "$script"' EXIT
+without_noto="$(mktemp)"
+trap 'rm -f "$script" "$without_noto"' EXIT
+# fontconfig as installed, less Noto CJK: the machine as it is with WenQuanYi Micro Hei alone.
+cat >"$without_noto" <<'XML'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include>/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><glob>/usr/share/fonts/opentype/noto/*</glob></rejectfont></selectfont>
+</fontconfig>
+XML
+export WITHOUT_NOTO="$without_noto"
 cat >"$script" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, subprocess, sys, time
 
 bench = "build/release/bench"
+program = "build/release/app/varnoq"
 runs, tests = int(os.environ["RUNS"]), int(os.environ["TESTS"])
 ticks = os.sysconf("SC_CLK_TCK")
 lines = []
@@ -38,45 +55,39 @@ def cpu_ms(pid):
     fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) * 1000 / ticks
 
-def rss_mb(pid):
-    for line in open(f"/proc/{pid}/status"):
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1]) / 1024
-
-def startup(program, idle_cpu):
-    begin = time.monotonic_ns()
-    process = subprocess.Popen([f"{bench}/{program}"], stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, text=True)
-    painted = int(process.stdout.readline().split()[1])
-    process.stdout.readline()
-    time.sleep(2)
-    memory = rss_mb(process.pid)
-    cpu = None
-    if idle_cpu:
-        before = cpu_ms(process.pid)
-        time.sleep(10)
-        cpu = cpu_ms(process.pid) - before
-    process.kill()
-    process.wait()
-    return (painted - begin) / 1e6, memory, cpu
-
 say(f"machine: {os.cpu_count()} cores, "
     + next(l.split(':', 1)[1].strip() for l in open('/proc/cpuinfo') if l.startswith('model name'))
-    + f", {os.uname().release}, display Xvfb {os.environ.get('DISPLAY')}")
+    + f", {os.uname().release}, display Xvfb {os.environ.get('DISPLAY')}, "
+    + "load average before: " + open("/proc/loadavg").read().split()[0])
 
-results = {"startup_varnoq": [], "startup_minimal": []}
-for run in range(runs):
-    for program in results:  # by turns, so that both see the same machine
-        results[program].append(startup(program, idle_cpu=run == 0))
-for program, samples in results.items():
-    say(f"{program}: first paint median {statistics.median(s[0] for s in samples):.1f} ms "
-        f"(min {min(s[0] for s in samples):.1f}, max {max(s[0] for s in samples):.1f}), "
-        f"RSS after 2 s idle median {statistics.median(s[1] for s in samples):.1f} MB, "
-        f"CPU over 10 s idle {samples[0][2]:.0f} ms")
-ours, anchor = results["startup_varnoq"], results["startup_minimal"]
-say(f"start-up ratio {statistics.median(s[0] for s in ours) / statistics.median(s[0] for s in anchor):.2f} "
-    f"(target <= 1.25), memory difference "
-    f"{statistics.median(s[1] for s in ours) - statistics.median(s[1] for s in anchor):.1f} MB (target <= 10)")
+noto = os.path.isdir("/usr/share/fonts/opentype/noto")
+font_setups = [("fonts as installed" + (", with Noto CJK" if noto else ""), None)]
+if noto:
+    font_setups.append(("without Noto CJK, WenQuanYi Micro Hei alone", os.environ["WITHOUT_NOTO"]))
+anchors = (("its Chinese label", None), ("a Latin label", "Time is up!"), ("no label", ""))
+for font_label, config in font_setups:
+    env = dict(os.environ)
+    if config:
+        env["FONTCONFIG_FILE"] = config
+    for anchor_label, text in anchors:
+        command = [sys.executable, "bench/startup_timing.py", "--watcher", f"{bench}/window_timing",
+                   "--bare", f"{bench}/bare_window", "--program", program, "--runs", str(runs),
+                   "--settle-ms", "2000"]
+        if text is not None:
+            command += ["--bare-text", text]
+        out = subprocess.run(command, env=env, capture_output=True, text=True, check=True).stdout
+        say(f"start-up, {font_label}; the bare window with {anchor_label}:")
+        for line in out.splitlines():
+            say("  " + line)
+
+for name, command in (("program", [program]), ("bare window", [f"{bench}/bare_window"])):
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(2)
+    before = cpu_ms(process.pid)
+    time.sleep(10)
+    say(f"CPU over 10 s idle, {name}: {cpu_ms(process.pid) - before:.0f} ms")
+    process.kill()
+    process.wait()
 
 def time_up():
     out = subprocess.run([f"{bench}/time_up", "30"], capture_output=True, text=True, check=True).stdout
@@ -106,4 +117,6 @@ for line in out.splitlines():
 with open("build/release/measurements.txt", "w") as f:
     f.write("\n".join(lines) + "\n")
 PY
-xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$script"
+# A session bus of its own, as on a desktop; an X server that does not reset whenever its last
+# client goes, so that the next program always finds it.
+dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" python3 "$script"

@@ -12,12 +12,15 @@ packages=(
   fonts-wqy-microhei
   # a decimal-comma locale for the conversion tests (built into the build tree)
   locales
-  # benchmarks (bench/measure.sh runs its measurements with python3)
-  libbenchmark-dev python3 util-linux
+  # benchmarks (bench/measure.sh runs its measurements with python3), and the start-up check,
+  # which times windows through the X server's DAMAGE extension inside a session bus of its own
+  libbenchmark-dev python3 util-linux libxcb1-dev libxcb-damage0-dev pkgconf dbus-daemon
   # fuzzing (libFuzzer comes with clang) and the leak check
   clang-14 libclang-rt-14-dev valgrind libc6-dbg
-  # packaging checks
-  desktop-file-utils appstream dpkg-dev file binutils x11-utils
+  # the Debian package (debian/), its manual pages and its checks: dpkg-buildpackage, lintian,
+  # the autopkgtest runner
+  desktop-file-utils appstream dpkg-dev file binutils x11-utils man-db
+  build-essential debhelper fakeroot lintian autopkgtest
   # real desktops for tests/desktop: a window manager, a session bus, and the desktop palettes
   # that reach Qt programs (GNOME's through the GTK theme, others through qt6ct)
   openbox dbus qt6-gtk-platformtheme gnome-themes-extra qt6ct

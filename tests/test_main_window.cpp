@@ -1,4 +1,5 @@
 #include "runtime/precise_timer.h"
+#include "ui/answer_box.h"
 #include "runtime/progress_bar.h"
 #include "tests/support/drill_fixture.h"
 
@@ -36,6 +37,7 @@ private slots:
 
     void answerFilter_data();
     void answerFilter();
+    void answerFilterKeepsNoStrayCharacter();
     void answerBoxTakesNoInputMethod();
     void programTextsAreNotFiltered();
 
@@ -320,6 +322,16 @@ void MainWindowTest::answerFilter_data() {
     row("input method commit", "", Entry::InputMethod, "５x6-", "56-");
     row("input method full-width commit", "", Entry::InputMethod, "９－１４", "9-14");
     row("input method commit held to four", "99", Entry::InputMethod, "123", "9912");
+}
+
+void MainWindowTest::answerFilterKeepsNoStrayCharacter() {
+    // Qt 6.4's undo, its cursor out of step with its history, restored "--7" as "--7" and a null
+    // character behind a cursor standing after the first "-"; the box must not keep it.
+    int position = 1;
+    const QString kept = AnswerFilter::filtered(QStringLiteral("--7"),
+                                                QStringLiteral("--7") + QChar(u'\0'), position);
+    QCOMPARE(kept, QStringLiteral("--7"));
+    QCOMPARE(position, 1);
 }
 
 void MainWindowTest::answerFilter() {

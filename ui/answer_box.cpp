@@ -36,15 +36,24 @@ QString AnswerFilter::filtered(const QString& before, const QString& after, int&
     while (head < position && head < beforeHead.size() && beforeHead[head] == after[head])
         ++head;
 
-    QString inserted;
-    for (QChar c : after.mid(head, position - head))
-        if (isAnswerCharacter(plainForm(c)))
-            inserted += plainForm(c);
-    const int room = std::max(0, MAX_CHARACTERS - head - tail);
-    inserted.truncate(room);
+    const auto answerCharacters = [](const QString& text) {
+        QString kept;
+        for (QChar c : text)
+            if (isAnswerCharacter(plainForm(c)))
+                kept += plainForm(c);
+        return kept;
+    };
+    // What stood before and behind is filtered too: Qt 6.4's undo can restore a character that
+    // was never in the box (a null one, from a deletion past the end of the text) when its cursor
+    // disagrees with its history.
+    const QString front = answerCharacters(after.left(head));
+    const QString back = answerCharacters(after.right(tail));
+    QString inserted = answerCharacters(after.mid(head, position - head));
+    inserted.truncate(std::max(0, MAX_CHARACTERS - int(front.size()) - int(back.size())));
 
-    position = head + int(inserted.size());
-    return after.left(head) + inserted + after.right(tail);
+    position = int(front.size() + inserted.size());
+    // Built on the edited text, so that an emptied box holds an empty text, not a null one.
+    return after.left(0) + front + inserted + back;
 }
 
 QValidator::State AnswerFilter::validate(QString& input, int& position) const {
