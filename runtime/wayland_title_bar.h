@@ -7,9 +7,9 @@
 namespace varnoq {
 
 // Qt 6.4 draws the title bar itself on Wayland compositors that leave it to the program (Weston,
-// GNOME), and puts a maximize button on every window whatever its flags, and cuts the caption of
-// a small window to a fragment. Our windows draw this one there instead: a caption that fits and
-// only the buttons the window's flags ask for.
+// GNOME): with a maximize button on every window whatever its flags, and with the caption of a
+// small window cut to a fragment. Our windows draw this one there instead: a caption that fits
+// and only the buttons the window's flags ask for.
 class WaylandTitleBar : public QWidget {
     Q_OBJECT
 public:

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QScreen>
 
 namespace varnoq::widgets {
 
