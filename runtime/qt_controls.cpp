@@ -3,11 +3,13 @@
 #include "runtime/precise_timer.h"
 #include "runtime/progress_bar.h"
 #include "runtime/report_list.h"
+#include "runtime/wayland_title_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +19,9 @@
 namespace varnoq {
 
 namespace {
+
+// The width a title bar takes besides the caption: an icon, three buttons and the gaps.
+constexpr int CAPTION_BAR_FURNITURE = 4 * 24 + 5 * 8;
 
 QString toQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 std::string toStdString(const QString& text) { return text.toUtf8().toStdString(); }
@@ -175,7 +180,18 @@ void QtControls::messageBox(const std::string& text) {
     QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // Wide enough for a title bar to show the whole caption beside an icon and three buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int captionRoom = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) +
+                                CAPTION_BAR_FURNITURE;
+        grid->addItem(new QSpacerItem(captionRoom, 0), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.setWindowModality(Qt::ApplicationModal);
+    // After the modality, which gives the box new window flags.
+    useOwnTitleBarOnWayland(&box);
     box.exec();
 }
 

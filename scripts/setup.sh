@@ -32,6 +32,8 @@ packages=(
   python3-gi gir1.2-glib-2.0
   # a screen reader: Orca, speaking through speech-dispatcher into espeak-ng without sound
   orca speech-dispatcher espeak-ng
+  # Wayland: Qt's Wayland platform, and Weston (its X11 back end nests it in Xvfb for the tests)
+  qt6-wayland weston
 )
 
 missing=()

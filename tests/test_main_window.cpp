@@ -32,6 +32,8 @@ private slots:
     void sunkenEdges();
     void dropDownOpensBelow_data();
     void dropDownOpensBelow();
+    void escapeInAnOpenListClosesOnlyTheList_data();
+    void escapeInAnOpenListClosesOnlyTheList();
 
     void answerFilter_data();
     void answerFilter();
@@ -196,28 +198,41 @@ void MainWindowTest::sunkenEdges() {
 void MainWindowTest::dropDownOpensBelow_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("items");
-    QTest::newRow("operation") << QStringLiteral("组合框运算方式") << 6;
-    QTest::newRow("largest number") << QStringLiteral("组合框最大数") << 6;
-    QTest::newRow("test length") << QStringLiteral("组合框总时长") << 6;
-    QTest::newRow("question limit") << QStringLiteral("组合框单题时长") << 5;
+    QTest::addColumn<bool>("atScreenBottom");
+    QTest::newRow("operation") << QStringLiteral("组合框运算方式") << 6 << false;
+    QTest::newRow("largest number") << QStringLiteral("组合框最大数") << 6 << false;
+    QTest::newRow("test length") << QStringLiteral("组合框总时长") << 6 << false;
+    QTest::newRow("question limit") << QStringLiteral("组合框单题时长") << 5 << false;
+    QTest::newRow("operation, screen ends below") << QStringLiteral("组合框运算方式") << 6 << true;
+    QTest::newRow("question limit, screen ends below")
+        << QStringLiteral("组合框单题时长") << 5 << true;
 }
 
 void MainWindowTest::dropDownOpensBelow() {
     QFETCH(QString, name);
     QFETCH(int, items);
+    QFETCH(bool, atScreenBottom);
     DrillFixture drill;
     drill.click(选择框1); // enables the question-limit list
     auto* list = drill.get<QComboBox>(name.toStdString());
     QVERIFY(list->isEnabled());
     QCOMPARE(list->palette().color(QPalette::Active, QPalette::Button), QColor(Qt::white));
+    if (atScreenBottom) {
+        // 100 pixels of screen left under the control: too few for the list.
+        const int screenBottom = list->screen()->availableGeometry().bottom();
+        const int below = list->mapToGlobal(QPoint(0, list->height())).y();
+        drill.window->move(drill.window->x(), drill.window->y() + screenBottom - below - 100);
+    }
 
     list->showPopup();
     QWidget* popup = list->view()->window();
     QVERIFY(popup != drill.window);
     QTRY_VERIFY(popup->isVisible());
     const QPoint top = list->mapToGlobal(QPoint(0, 0));
-    // The open list hangs under the control, not over it, and both together are 160 pixels tall.
-    QCOMPARE(popup->geometry(), QRect(top.x(), top.y() + 20, list->width(), 140));
+    // The open list hangs under the control, not over it, and both together are 160 pixels tall;
+    // where the screen ends below, it stands on the control instead.
+    const int listTop = atScreenBottom ? top.y() - 140 : top.y() + 20;
+    QCOMPARE(popup->geometry(), QRect(top.x(), listTop, list->width(), 140));
     // Every item shows without scrolling.
     const QModelIndex last = list->model()->index(items - 1, 0);
     QVERIFY(list->view()->visualRect(last).bottom() < list->view()->viewport()->height());
@@ -225,6 +240,45 @@ void MainWindowTest::dropDownOpensBelow() {
     QTest::keyClick(list->view(), Qt::Key_Escape);
     QTRY_VERIFY(!popup->isVisible());
     QVERIFY(drill.window && drill.window->isVisible());
+}
+
+void MainWindowTest::escapeInAnOpenListClosesOnlyTheList_data() {
+    QTest::addColumn<bool>("duringTest");
+    QTest::addColumn<bool>("toMainSurface");
+    // Weston 10 keeps the keyboard focus on the main window's surface while a list is open, so
+    // the key arrives there and not at the list's own surface as on X11.
+    QTest::newRow("before a test, key to the list") << false << false;
+    QTest::newRow("before a test, key to the main window's surface") << false << true;
+    QTest::newRow("during a test, key to the list") << true << false;
+    QTest::newRow("during a test, key to the main window's surface") << true << true;
+}
+
+void MainWindowTest::escapeInAnOpenListClosesOnlyTheList() {
+    QFETCH(bool, duringTest);
+    QFETCH(bool, toMainSurface);
+    DrillFixture drill;
+    if (duringTest)
+        drill.click(按钮开始);
+    auto* list = drill.get<QComboBox>(组合框最大数);
+    list->setFocus();
+    list->showPopup();
+    QWidget* popup = list->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    if (toMainSurface)
+        QTest::keyClick(drill.window->windowHandle(), Qt::Key_Escape);
+    else
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!drill.window.isNull());
+    QVERIFY(drill.window->isVisible());
+    QCOMPARE(drill.phase(),
+             duringTest ? varnoq::testing::Phase::Running : varnoq::testing::Phase::Ready);
+    QCOMPARE(drill.text(组合框最大数), QStringLiteral("20"));
+    // The list is closed: the next Esc is the window's again.
+    QTest::keyClick(drill.window->windowHandle(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(drill.window.isNull());
 }
 
 enum class Entry { Typed, Pasted, InputMethod, TypedAtStart };

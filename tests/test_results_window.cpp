@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 using namespace varnoq;
@@ -100,18 +101,22 @@ void ResultsWindowTest::statistics() {
     // The live counters differ on purpose: the report reads the recorded summary.
     drill.state.answeredCount = 999;
     drill.state.correctCount = 999;
-    ResultsWindow window(drill.controls);
+    ResultsWindow window(drill.controls, drill.window);
     showTestReport(drill.engine);
     QTEST(readReport(&window).values, "shown");
 }
 
 void ResultsWindowTest::layout() {
     DrillFixture drill;
-    ResultsWindow window(drill.controls);
+    ResultsWindow window(drill.controls, drill.window);
     QCOMPARE(window.windowTitle(), QStringLiteral("测试结果"));
     QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    // Owned by the main window: the window system keeps it above it and off the taskbar.
+    window.winId();
+    QCOMPARE(window.windowHandle()->transientParent(), drill.window->windowHandle());
+    QCOMPARE(window.windowType(), Qt::Dialog);
 
     const struct {
         const char* name;

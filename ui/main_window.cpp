@@ -6,6 +6,7 @@
 #include "runtime/precise_timer.h"
 #include "runtime/progress_bar.h"
 #include "runtime/qt_controls.h"
+#include "runtime/wayland_title_bar.h"
 #include "ui/answer_box.h"
 #include "ui/results_window.h"
 #include "ui/screen_reader.h"
@@ -18,8 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <algorithm>
 
 namespace varnoq {
 
@@ -77,6 +76,8 @@ MainWindow::MainWindow(Engine& engine, QtControls& controls)
     setTabOrder();
     wireEvents();
     describeForScreenReaders();
+    useOwnTitleBarOnWayland(this);
+    screenFit_ = ScreenFit(OUTER_SIZE, size());
     controls_.registerWindow(WindowName::MainWindow, this);
     controls_.setTextWrittenObserver([this](WindowName window, std::string_view control) {
         if (window != WindowName::MainWindow)
@@ -304,13 +305,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (modal && modal != this)
             return true;
     }
-    // The window looks at every key before the focused control: Esc alone closes it.
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+    // The window looks at every key before the focused control: Esc alone closes it. It acts on
+    // the shortcut check that comes before the key press, where an open list claims Esc first;
+    // the press itself then goes no further, also when it reaches this window after the list
+    // has closed (Weston 10 sends the keys to the main window while a list is open).
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
         const auto modifiers =
             key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
         if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-            close();
+            if (event->type() == QEvent::ShortcutOverride) {
+                key->accept();
+                close();
+            }
             return true;
         }
     }
@@ -324,20 +331,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void centreOnScreen(QWidget* window, QSize outerSize) {
-    const QScreen* screen = window->screen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    // A window larger than its screen (the results window at a display scale of 2) keeps its
-    // caption bar on the screen, where the user can reach it.
-    window->move(area.left() + std::max(0, (area.width() - outerSize.width()) / 2),
-                 area.top() + std::max(0, (area.height() - outerSize.height()) / 2));
+void MainWindow::placeOnScreen() {
+    screenFit_.place(*this);
+    setFixedSize(screenFit_.size());
+}
+
+// The window system's frame is known only once the window is shown.
+void MainWindow::keepOnScreen() {
+    if (screenFit_.frameChanged(*this))
+        setFixedSize(screenFit_.size());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keepOnScreen();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    keepOnScreen();
 }
 
 MainWindow* openMainWindow(Engine& engine, QtControls& controls) {
     auto* window = new MainWindow(engine, controls);
-    centreOnScreen(window, MainWindow::OUTER_SIZE);
+    window->placeOnScreen();
     mainWindowCreated(engine);
     window->show();
     return window;

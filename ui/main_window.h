@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "ui/screen_fit.h"
 
 #include <QWidget>
 
@@ -22,9 +23,14 @@ public:
     MainWindow(Engine& engine, QtControls& controls);
     ~MainWindow() override;
 
+    // Centred in the available area of its screen, and no larger than that area.
+    void placeOnScreen();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildQuestion();
@@ -36,15 +42,15 @@ private:
     void describeForScreenReaders();
     void describeQuestion();
 
+    void keepOnScreen();
+
     Engine& engine_;
     QtControls& controls_;
     TestNarrator* narrator_ = nullptr;
+    ScreenFit screenFit_{OUTER_SIZE, CLIENT_SIZE};
 };
 
 // Builds the window, runs its created event and shows it, centred. It deletes itself when closed.
 MainWindow* openMainWindow(Engine& engine, QtControls& controls);
-
-// Places a window of the given outer size in the middle of its screen.
-void centreOnScreen(QWidget* window, QSize outerSize);
 
 } // namespace varnoq

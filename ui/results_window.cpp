@@ -4,6 +4,7 @@
 #include "runtime/control_names.h"
 #include "runtime/qt_controls.h"
 #include "runtime/report_list.h"
+#include "runtime/wayland_title_bar.h"
 #include "ui/main_window.h"
 #include "ui/screen_reader.h"
 #include "ui/widgets.h"
@@ -18,10 +19,10 @@ namespace varnoq {
 using namespace names;
 using widgets::qtext;
 
-ResultsWindow::ResultsWindow(QtControls& controls)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       controls_(controls) {
     setObjectName(QStringLiteral("ResultsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -63,6 +64,7 @@ ResultsWindow::ResultsWindow(QtControls& controls)
     list_->setFont(widgets::defaultFaceFont(12));
     list_->setGeometry(15, 100, 464, 460);
 
+    useOwnTitleBarOnWayland(this);
     announcer_ = new Announcer(this);
     controls_.registerWindow(WindowName::ResultsWindow, this);
 }
@@ -81,21 +83,22 @@ void ResultsWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void ResultsWindow::placeOnScreen() {
+    screenFit_.place(*this);
+    resize(screenFit_.size());
+}
+
 void ResultsWindow::fitOuterSize() {
-    const QSize margins = frameGeometry().size() - geometry().size();
-    if (margins == frameMargins_ || !isVisible())
-        return;
-    frameMargins_ = margins;
-    if (windowState() == Qt::WindowNoState)
-        resize(OUTER_SIZE - margins);
+    if (screenFit_.frameChanged(*this) && windowState() == Qt::WindowNoState)
+        resize(screenFit_.size());
 }
 
 void ResultsWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitOuterSize();
     // Dragging the frame changes nothing: only maximize and restore change the size.
-    if (windowState() == Qt::WindowNoState && isVisible() && size() != OUTER_SIZE - frameMargins_) {
-        resize(OUTER_SIZE - frameMargins_);
+    if (windowState() == Qt::WindowNoState && isVisible() && size() != screenFit_.size()) {
+        resize(screenFit_.size());
         return;
     }
     resultsWindowResized(*this);
@@ -138,8 +141,8 @@ void resultsWindowResized(ResultsWindow& window) {
 }
 
 void openResultsWindow(Engine& engine, QtControls& controls) {
-    auto* window = new ResultsWindow(controls);
-    centreOnScreen(window, ResultsWindow::OUTER_SIZE);
+    auto* window = new ResultsWindow(controls, controls.window(WindowName::MainWindow));
+    window->placeOnScreen();
     showTestReport(engine);
     resultsWindowResized(*window);
     QtControls::openModally(window);

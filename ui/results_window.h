@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "ui/screen_fit.h"
 
 #include <QWidget>
 
@@ -20,10 +21,13 @@ public:
     static constexpr int LIST_HEIGHT_MARGIN = 140;
     static constexpr int LIST_SIZE_LIMIT = 32627;
 
-    explicit ResultsWindow(QtControls& controls);
+    // Owned by `owner`: kept above it, without a taskbar entry of its own.
+    ResultsWindow(QtControls& controls, QWidget* owner);
     ~ResultsWindow() override;
 
     ReportList* list() const { return list_; }
+    // Centred in the available area of its screen, and no larger than that area.
+    void placeOnScreen();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -37,7 +41,7 @@ private:
 
     QtControls& controls_;
     ReportList* list_ = nullptr;
-    QSize frameMargins_;
+    ScreenFit screenFit_{OUTER_SIZE, OUTER_SIZE};
     Announcer* announcer_ = nullptr;
     bool reportSpoken_ = false;
 };

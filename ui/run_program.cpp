@@ -5,6 +5,7 @@
 #include "runtime/random_source.h"
 #include "ui/contrast_style.h"
 #include "ui/main_window.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@ bool displayAvailable() {
 } // namespace
 
 void setUpApplication() {
+    widgets::useDropDownStyle();
     useContrastStyle();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnoq/icon-64.png")));
     QApplication::setApplicationDisplayName(QString());

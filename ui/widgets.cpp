@@ -3,7 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
-#include <QScreen>
+#include <QProxyStyle>
 
 namespace varnoq::widgets {
 
@@ -75,6 +75,47 @@ void GroupBox::paintEvent(QPaintEvent*) {
     painter.drawText(titleArea, Qt::AlignCenter | Qt::TextSingleLine, title());
 }
 
+namespace {
+
+// Qt's styles lay an open list over its control, with the current item on it; while a list is
+// being opened this one has Qt place it below the control instead, or above where the screen
+// ends, before it is shown. The items keep the style's look.
+class ListBelowStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        const auto* list = qobject_cast<const DropDownList*>(widget);
+        if (hint == SH_ComboBox_Popup && list && list->openingList())
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    // Qt hangs the list from the bottom row of this rectangle, or stands it on the top row; one
+    // row more on either side keeps the list off the control.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        const auto* list = qobject_cast<const DropDownList*>(widget);
+        if (control == CC_ComboBox && part == SC_ComboBoxListBoxPopup && list &&
+            list->openingList())
+            return option->rect.adjusted(0, -1, 0, 1);
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+};
+
+} // namespace
+
+void useDropDownStyle() {
+    for (const QStyle* style = QApplication::style(); style;) {
+        if (qobject_cast<const ListBelowStyle*>(style))
+            return;
+        const auto* proxy = qobject_cast<const QProxyStyle*>(style);
+        style = proxy ? proxy->baseStyle() : nullptr;
+    }
+    // The proxy takes the current style over; the application does not delete it.
+    QApplication::setStyle(new ListBelowStyle(QApplication::style()));
+}
+
 DropDownList::DropDownList(const QString& name, const QRect& geometry, const QStringList& items,
                            int selected, QWidget* parent)
     : QComboBox(parent) {
@@ -95,17 +136,13 @@ DropDownList::DropDownList(const QString& name, const QRect& geometry, const QSt
 }
 
 void DropDownList::showPopup() {
-    QComboBox::showPopup();
+    // Placed before it is shown: on Wayland a list cannot be moved once it is on the screen.
     QWidget* popup = view()->window();
-    if (popup == window())
-        return;
-    const int listHeight = DROPPED_HEIGHT - height();
-    QRect placed(mapToGlobal(QPoint(0, height())), QSize(width(), listHeight));
-    // Where the screen ends below the control, the list opens upwards instead.
-    if (const QScreen* display = screen();
-        display && placed.bottom() > display->availableGeometry().bottom())
-        placed.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
-    popup->setGeometry(placed);
+    if (popup != window())
+        popup->setFixedHeight(DROPPED_HEIGHT - height());
+    openingList_ = true;
+    QComboBox::showPopup();
+    openingList_ = false;
 }
 
 QString qtext(std::string_view utf8) {
@@ -113,3 +150,5 @@ QString qtext(std::string_view utf8) {
 }
 
 } // namespace varnoq::widgets
+
+#include "widgets.moc"

@@ -31,8 +31,8 @@ protected:
 };
 
 // A drop-down list without an edit field, coloured like an input field, whose open list hangs below
-// it so that control and list together are DROPPED_HEIGHT tall. Qt's styles lay the open list
-// over the control instead.
+// it so that control and list together are DROPPED_HEIGHT tall, or stands above it where the
+// screen ends. Qt's styles lay the open list over the control instead.
 class DropDownList : public QComboBox {
     Q_OBJECT
 public:
@@ -42,7 +42,15 @@ public:
                  QWidget* parent);
 
     void showPopup() override;
+    bool openingList() const { return openingList_; }
+
+private:
+    bool openingList_ = false;
 };
+
+// Puts a style over the application's that lets Qt place an open DropDownList before it shows
+// it, once per application, under any style put over it later.
+void useDropDownStyle();
 
 // Gives a window or control the button-face background, with the text colour that goes on it.
 void useButtonFace(QWidget* widget);

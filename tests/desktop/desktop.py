@@ -31,6 +31,12 @@ class Image:
             for x in range(left, left + width):
                 yield self.pixel(x, y)
 
+    def save(self, path):
+        """Writes the picture to a file, as its name's extension says (PNG for .png)."""
+        header = f"P6 {self.width} {self.height} 255\n".encode()
+        subprocess.run(["convert", "ppm:-", path], input=header + bytes(self.rgb), check=True,
+                       timeout=30)
+
     @staticmethod
     def from_ppm(data):
         # P6: magic, width, height, maximum, each separated by white space, then the bytes.

@@ -1,0 +1,145 @@
+#include "runtime/report_list.h"
+#include "runtime/wayland_title_bar.h"
+#include "tests/support/drill_fixture.h"
+#include "ui/results_window.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace varnoq;
+using namespace varnoq::names;
+using varnoq::testing::DrillFixture;
+
+// The title bar our windows draw on Wayland, put on windows here directly: it is the same on
+// every platform once a window has it.
+class WaylandTitleBarTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buttonsFollowTheFlags_data();
+    void buttonsFollowTheFlags();
+    void controlsKeepTheirPlacesInTheClientArea();
+    void aLayoutStaysInsideTheFrame();
+    void buttonsAndDoubleClick_data();
+    void buttonsAndDoubleClick();
+};
+
+using Flags = Qt::WindowFlags;
+const Flags CUSTOM = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+
+void WaylandTitleBarTest::buttonsFollowTheFlags_data() {
+    QTest::addColumn<Flags>("flags");
+    QTest::addColumn<bool>("minimize");
+    QTest::addColumn<bool>("maximize");
+    QTest::addColumn<bool>("close");
+    QTest::newRow("main window") << (Qt::Window | CUSTOM | Qt::WindowMinimizeButtonHint |
+                                     Qt::WindowCloseButtonHint)
+                                 << true << false << true;
+    QTest::newRow("results window")
+        << (Qt::Dialog | CUSTOM | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) << true
+        << true << true;
+    // A message box keeps Qt's defaults for a dialog: a close button only.
+    QTest::newRow("dialog") << Flags(Qt::Dialog) << false << false << true;
+}
+
+void WaylandTitleBarTest::buttonsFollowTheFlags() {
+    QFETCH(Flags, flags);
+    QFETCH(bool, minimize);
+    QFETCH(bool, maximize);
+    QFETCH(bool, close);
+    QWidget window(nullptr, flags);
+    const WaylandTitleBar* bar = WaylandTitleBar::frame(&window);
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(bar->minimizeButton() != nullptr, minimize);
+    QCOMPARE(bar->maximizeButton() != nullptr, maximize);
+    QCOMPARE(bar->closeButton() != nullptr, close);
+    // The buttons stand at the right end of the bar, the close button last, none taking focus.
+    int right = window.width();
+    for (QAbstractButton* button :
+         {bar->closeButton(), bar->maximizeButton(), bar->minimizeButton()}) {
+        if (!button)
+            continue;
+        const QRect place = button->geometry().translated(bar->pos());
+        QVERIFY(place.right() < right);
+        QVERIFY(place.top() >= WaylandTitleBar::BORDER);
+        QVERIFY(place.bottom() < WaylandTitleBar::FRAME.top());
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        right = place.left();
+    }
+}
+
+void WaylandTitleBarTest::controlsKeepTheirPlacesInTheClientArea() {
+    DrillFixture drill;
+    MainWindow* window = drill.window;
+    const QRect question = drill.widget(标签框数字1)->geometry();
+    const QRect settingsCaption = drill.widget(标签2)->geometry(); // inside a group box
+    WaylandTitleBar::frame(window);
+    const QPoint client(WaylandTitleBar::FRAME.left(), WaylandTitleBar::FRAME.top());
+    QCOMPARE(window->contentsRect().topLeft(), client);
+    QCOMPARE(window->contentsRect().size(), MainWindow::CLIENT_SIZE);
+    QCOMPARE(window->size(), MainWindow::CLIENT_SIZE.grownBy(WaylandTitleBar::FRAME));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(drill.widget(标签框数字1)->geometry(), question.translated(client));
+    QCOMPARE(drill.widget(标签2)->geometry(), settingsCaption);
+
+    // A window that is not of fixed size keeps its size: its outer size takes in the frame.
+    ResultsWindow results(drill.controls, window);
+    results.resize(ResultsWindow::OUTER_SIZE);
+    const QRect list = results.list()->geometry();
+    WaylandTitleBar::frame(&results);
+    QCOMPARE(results.size(), ResultsWindow::OUTER_SIZE);
+    QCOMPARE(results.list()->geometry(), list.translated(client));
+}
+
+void WaylandTitleBarTest::aLayoutStaysInsideTheFrame() {
+    QWidget window(nullptr, Qt::Dialog);
+    auto* layout = new QVBoxLayout(&window);
+    auto* text = new QLabel(QStringLiteral("时间结束！"), &window);
+    layout->addWidget(text);
+    WaylandTitleBar::frame(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(text->geometry().top() >= WaylandTitleBar::FRAME.top());
+    QVERIFY(window.height() >= text->geometry().bottom() + 1 + WaylandTitleBar::BORDER);
+}
+
+void WaylandTitleBarTest::buttonsAndDoubleClick_data() {
+    QTest::addColumn<bool>("maximizable");
+    QTest::newRow("results window") << true;
+    QTest::newRow("main window") << false;
+}
+
+void WaylandTitleBarTest::buttonsAndDoubleClick() {
+    QFETCH(bool, maximizable);
+    const Flags flags = (maximizable ? Qt::Dialog | Qt::WindowMaximizeButtonHint : Qt::Window) |
+                        CUSTOM | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    QWidget window(nullptr, flags);
+    window.resize(300, 200);
+    WaylandTitleBar* bar = WaylandTitleBar::frame(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint onCaption(window.width() / 3, WaylandTitleBar::FRAME.top() / 2);
+    const QPoint inClientArea(window.width() / 3, WaylandTitleBar::FRAME.top() + 20);
+
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, inClientArea);
+    QVERIFY(!window.isMaximized());
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, onCaption);
+    QCOMPARE(window.isMaximized(), maximizable);
+    if (maximizable) {
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, onCaption);
+        QVERIFY(!window.isMaximized());
+        bar->maximizeButton()->click();
+        QVERIFY(window.isMaximized());
+        bar->maximizeButton()->click();
+        QVERIFY(!window.isMaximized());
+    }
+    bar->minimizeButton()->click();
+    QVERIFY(window.isMinimized());
+    window.showNormal();
+    bar->closeButton()->click();
+    QVERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(WaylandTitleBarTest)
+#include "test_wayland_title_bar.moc"
