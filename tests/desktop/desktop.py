@@ -79,7 +79,23 @@ def wait_until(condition, timeout=10.0, what="the condition", interval=0.05):
         time.sleep(interval)
 
 
-class Session:
+class Started:
+    """A context manager over `_start()` and `close()`: what a failing start left running is
+    closed before the failure goes on."""
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Session(Started):
     """An Xvfb display of its own, optionally with openbox and a private D-Bus session bus.
 
     Processes started through it see its environment (`self.env`): the display, a private
@@ -92,17 +108,6 @@ class Session:
         self.processes = []
         self.home = None
         self.env = None
-
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def _start(self):
         self.home = tempfile.mkdtemp(prefix="varnoq-desktop-")

@@ -13,7 +13,7 @@ import signal
 import subprocess
 import time
 
-from desktop import wait_until
+from desktop import Started, wait_until
 
 # Orca and the AT-SPI bindings are Debian's: run them with the interpreter Orca is installed for,
 # whatever python3 comes first on the PATH.
@@ -60,7 +60,7 @@ class Utterance:
         return f"{self.seconds:.3f} {self.text!r}"
 
 
-class ScreenReader:
+class ScreenReader(Started):
     """Orca on a desktop.Session that has a D-Bus session bus. Use as a context manager."""
 
     def __init__(self, session):
@@ -70,17 +70,6 @@ class ScreenReader:
         self.log = os.path.join(session.home, "orca-debug.out")
         self.orca = None
         self._read = 0
-
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def _start(self):
         running = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
