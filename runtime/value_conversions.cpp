@@ -359,6 +359,10 @@ double roundHalfAway(double x, std::int32_t places) {
         const double p = powerOfTen(-static_cast<std::int64_t>(places));
         result = roundNonNegative(a / p) * p;
     }
+    // Scaling a value near the top of the range can overflow; such a value has no digit at the
+    // kept place, and it stays as it is rather than becoming infinite.
+    if (std::isinf(result))
+        result = a;
     return negative ? -result : result;
 }
 

@@ -36,6 +36,7 @@ QByteArray bytes(const std::string& text) {
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kTwoTo31 = 2147483648.0;
 constexpr double kTwoTo63 = 9223372036854775808.0;
 constexpr quint64 kInvalidNaNBits = 0xFFF8000000000000ULL;
@@ -355,6 +356,9 @@ void TestValueConversions::roundHalfAway_data() {
     QTest::newRow("14.9 to tens") << 14.9 << -1 << 10.0;
     QTest::newRow("150 to hundreds") << 150.0 << -2 << 200.0;
     QTest::newRow("-4 to tens is minus zero") << -4.0 << -1 << -0.0;
+    // Scaling would overflow; there is nothing to round at these places.
+    QTest::newRow("largest double to 1e169") << -kMax << -169 << -kMax;
+    QTest::newRow("1e300 to 10 places") << 1e300 << 10 << 1e300;
 }
 
 void TestValueConversions::roundHalfAway() {
