@@ -1,5 +1,6 @@
 #include "runtime/precise_timer.h"
 #include "ui/answer_box.h"
+#include "ui/widgets.h"
 #include "runtime/progress_bar.h"
 #include "tests/support/drill_fixture.h"
 
@@ -7,11 +8,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -29,6 +32,8 @@ private slots:
     void initialState_data();
     void initialState();
     void fonts();
+    void chineseFacesDrawAsTheWishedOnes_data();
+    void chineseFacesDrawAsTheWishedOnes();
     void sunkenEdges();
     void dropDownOpensBelow_data();
     void dropDownOpensBelow();
@@ -171,7 +176,6 @@ void MainWindowTest::fonts() {
         QCOMPARE(pixels(name), 56);
     for (auto name : {按钮开始, 按钮重置, 选择框1, 标签总题数, 标签2})
         QCOMPARE(pixels(name), 12);
-    QVERIFY(drill.widget(标签框数字1)->font().families().contains(QStringLiteral("微软雅黑")));
     QVERIFY(!drill.widget(标签框等号)->font().families().contains(QStringLiteral("微软雅黑")));
     // Drop-downs and group boxes keep the default dialog font.
     QCOMPARE(drill.widget(组合框运算方式)->font(), QApplication::font());
@@ -180,6 +184,41 @@ void MainWindowTest::fonts() {
     QFontInfo used(drill.widget(按钮开始)->font());
     QVERIFY2(QFontMetrics(drill.widget(按钮开始)->font()).inFont(QChar(u'开')),
              qPrintable(used.family()));
+}
+
+void MainWindowTest::chineseFacesDrawAsTheWishedOnes_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("question number") << QStringLiteral("标签框数字1") << QStringLiteral("1000");
+    QTest::newRow("caption") << QStringLiteral("标签1") << QStringLiteral("题目中最大数：");
+    QTest::newRow("count sign") << QStringLiteral("标签7") << QStringLiteral("√：");
+    QTest::newRow("button") << QStringLiteral("按钮下一题") << QStringLiteral("下一题(Enter)");
+    QTest::newRow("check box") << QStringLiteral("选择框1") << QStringLiteral("是");
+}
+
+// The controls name only a face that is installed, which spares Qt a search for each missing
+// one, and draw exactly what the whole list of wished faces draws.
+void MainWindowTest::chineseFacesDrawAsTheWishedOnes() {
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    DrillFixture drill;
+    const QFont used = drill.widget(control.toStdString())->font();
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : used.families())
+        QVERIFY2(installed.contains(family, Qt::CaseInsensitive), qPrintable(family));
+
+    const auto drawn = [&](const QFont& font) {
+        QImage image(400, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, text);
+        return image;
+    };
+    const QImage expected = drawn(widgets::yaheiFont(used.pixelSize()));
+    QVERIFY(expected != drawn(QFont(QStringLiteral("DejaVu Serif"), 12)));
+    QCOMPARE(drawn(used), expected);
 }
 
 void MainWindowTest::sunkenEdges() {

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,7 +31,7 @@ bool displayAvailable() {
 void setUpApplication() {
     widgets::useDropDownStyle();
     useContrastStyle();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnoq/icon-64.png")));
+    QApplication::setWindowIcon(widgets::programIcon());
     QApplication::setApplicationDisplayName(QString());
 }
 

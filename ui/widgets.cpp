@@ -2,19 +2,65 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QPainter>
 #include <QProxyStyle>
+#include <algorithm>
 
 namespace varnoq::widgets {
 
+namespace {
+
+const QStringList& yaheiFaces() {
+    static const QStringList faces = {
+        QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+        QStringLiteral("WenQuanYi Zen Hei")};
+    return faces;
+}
+
+} // namespace
+
 QFont yaheiFont(int characterHeight) {
     QFont font;
-    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("WenQuanYi Zen Hei")});
+    font.setFamilies(yaheiFaces());
     font.setPixelSize(characterHeight);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+void useInstalledFaces(QWidget* window) {
+    // Qt asks fontconfig for a stand-in for every family it is given that is not installed, and
+    // for fallbacks of the one it finds while others follow it: a sort of all the fonts each time,
+    // for every script, some 5 ms before the first frame. The first installed face alone draws the
+    // same glyphs.
+    QStringList installed = QFontDatabase::families();
+    // A family that several foundries make is listed once for each, as "family [foundry]".
+    for (QString& family : installed)
+        family = family.section(QStringLiteral(" ["), 0, 0);
+    const auto face = std::find_if(yaheiFaces().begin(), yaheiFaces().end(),
+                                   [&](const QString& family) {
+                                       return installed.contains(family, Qt::CaseInsensitive);
+                                   });
+    if (face == yaheiFaces().end())
+        return;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->testAttribute(Qt::WA_SetFont) || widget->font().families() != yaheiFaces())
+            continue;
+        QFont font = widget->font();
+        font.setFamilies({*face});
+        widget->setFont(font);
+    }
+}
+
+QIcon programIcon() {
+    // Named as PNG, so that Qt does not load every image plugin it has to ask which of them reads it.
+    QImageReader reader(QStringLiteral(":/varnoq/icon-64.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 QFont defaultFaceFont(int characterHeight) {

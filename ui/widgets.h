@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QString>
 
@@ -11,8 +12,14 @@ namespace varnoq::widgets {
 
 // "微软雅黑" where installed, else the first CJK face found, at a character height in pixels.
 QFont yaheiFont(int characterHeight);
+// Has the controls of a window that use yaheiFont name only the face it finds; they look the same
+// and their text is measured sooner. Loads the fonts.
+void useInstalledFaces(QWidget* window);
 // The toolkit's default face at a character height in pixels.
 QFont defaultFaceFont(int characterHeight);
+
+// The program's icon, one 64 × 64 picture.
+QIcon programIcon();
 
 // One line of text, never wrapped, cut at its edges, "&" shown as itself, vertically centred,
 // over a background filled with the button-face colour.

@@ -22,6 +22,7 @@ OPERATION_LIST = (109, 184, 70, 20)
 # Between the operation list and the list below it: plain window face while the list is closed.
 UNDER_THE_LIST = (109, 208, 70, 36)
 TIME_BAR = (17, 115, 560, 10)
+ANSWER = (447, 15, 130, 80)
 
 # Our title bar: a one-pixel border in the palette's mid colour (Fusion's default palette here),
 # the bar's bottom line 30 rows below the top one, the client area inside.
@@ -146,7 +147,15 @@ class WaylandTest(unittest.TestCase):
     def test_title_bar_and_list(self):
         frame = self.start()
         desktop.wait_until(lambda: active(self.shot(), frame, 2), 10, "the main window active")
-        self.assertEqual(bar_buttons(self.shot("main"), frame), ["minimize", "close"])
+        image = self.shot("main")
+        self.assertEqual(bar_buttons(image, frame), ["minimize", "close"])
+        # The answer box, made once the window is shown, stands where the bar has moved the
+        # controls made before: its edge, darker than the face, starts at its top left corner.
+        x, y = client_point(frame, ANSWER[:2])
+        face = sum(image.pixel(x - 1, y + ANSWER[3] // 2))
+        self.assertLess(sum(image.pixel(x, y + ANSWER[3] // 2)), face - 90)
+        self.assertLess(sum(image.pixel(x + ANSWER[2] // 2, y)), face - 90)
+        self.assertEqual(sum(image.pixel(x + ANSWER[2] // 2, y - 1)), face)
 
         # Neither a double click on the caption nor a drag at the frame changes the size.
         left, top, width, height = frame
