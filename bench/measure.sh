@@ -4,7 +4,7 @@
 #   - start-up, by bench/startup_timing.py: exec to window mapped, exec to first paint and the
 #     resident set, as the X server and /proc see them, the program (app/varnoq) and the bare Qt
 #     window (bench/bare_window.cpp) by turns, RUNS runs each (default 30); against the bare
-#     window with its Chinese label, with a Latin label and with no label at all; with the fonts
+#     window with its Latin label, with a Chinese label and with no label at all; with the fonts
 #     as installed and, where fonts-noto-cjk is installed, once more without it;
 #   - CPU time used over 10 s idle, by the program and the bare window;
 #   - how late a 30-second test ends against 30.2 s after Start (the release of the button),
@@ -64,7 +64,7 @@ noto = os.path.isdir("/usr/share/fonts/opentype/noto")
 font_setups = [("fonts as installed" + (", with Noto CJK" if noto else ""), None)]
 if noto:
     font_setups.append(("without Noto CJK, WenQuanYi Micro Hei alone", os.environ["WITHOUT_NOTO"]))
-anchors = (("its Chinese label", None), ("a Latin label", "Time is up!"), ("no label", ""))
+anchors = (("its Latin label", None), ("a Chinese label", "时间结束！"), ("no label", ""))
 for font_label, config in font_setups:
     env = dict(os.environ)
     if config:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# CI: the program's window maps within 1.25 × the time a bare Qt window takes, and the program holds
-# at most 10 MB more memory, both measured by turns in one run under Xvfb as the X server and /proc
-# see them (bench/startup_timing.py; medians of RUNS runs each, default 30). About a minute.
+# CI: the program's window maps within 1.25 × the time a bare Qt window with one line of Latin text
+# takes (bench/bare_window.cpp), and the program holds at most 10 MB more memory, both measured by
+# turns in one run under Xvfb as the X server and /proc see them (bench/startup_timing.py; medians
+# of RUNS runs each, default 30). About a minute.
 # Debian 12, as root; builds what it needs in the default build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
