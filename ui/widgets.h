@@ -12,8 +12,9 @@ namespace varnoq::widgets {
 
 // "微软雅黑" where installed, else the first CJK face found, at a character height in pixels.
 QFont yaheiFont(int characterHeight);
-// Has the controls of a window that use yaheiFont name only the face it finds; they look the same
-// and their text is measured sooner. Loads the fonts.
+// Has the controls of a window that use yaheiFont name only the first of its faces that is
+// installed: they look the same, and Qt no longer searches the fonts for the missing ones. Loads
+// the fonts.
 void useInstalledFaces(QWidget* window);
 // The toolkit's default face at a character height in pixels.
 QFont defaultFaceFont(int characterHeight);
