@@ -6,9 +6,12 @@ map of the first window and to its first painted pixels as the X server sees the
 resident set after a settle time. The two programs take turns (ABBA, so that neither always
 follows the other), after a few discarded warm-up runs that fill the page cache. Medians decide.
 
-With --max-map-ratio and --max-memory-mb it is a check: exit status 1 when the program's median
-time to map exceeds the bare window's by more than the ratio, or its median resident set is more
-than that many megabytes above the bare window's.
+With --max-cpu-ratio and --max-memory-mb it is a check: exit status 1 when the program's main
+thread, by the first paint, has run on a processor for more than that ratio of the bare window's
+time (medians), or its median resident set is more than that many megabytes above the bare
+window's. Time on a processor is the gate, not the wall clock: other work on the machine stretches
+the wall-clock figures (the main thread waits for a processor) but barely moves it. --max-map-ratio
+gates the wall-clock map as well, for a machine with nothing else running.
 """
 import argparse
 import os
@@ -52,6 +55,7 @@ def main():
     parser.add_argument("--warm-up", type=int, default=2, help="discarded runs of each first")
     parser.add_argument("--settle-ms", type=int, default=500,
                         help="time after the first paint before the resident set is read")
+    parser.add_argument("--max-cpu-ratio", type=float)
     parser.add_argument("--max-map-ratio", type=float)
     parser.add_argument("--max-memory-mb", type=float)
     args = parser.parse_args()
@@ -78,11 +82,16 @@ def main():
             print(f"  {label + ':':50} {describe(values)}")
     map_ratio = medians["program"]["map_ms"] / medians["bare"]["map_ms"]
     paint_ratio = medians["program"]["paint_ms"] / medians["bare"]["paint_ms"]
+    cpu_ratio = medians["program"]["cpu_ms"] / medians["bare"]["cpu_ms"]
     memory_difference = medians["program"]["rss_mb"] - medians["bare"]["rss_mb"]
-    print(f"ratio of medians: map {map_ratio:.2f}, first paint {paint_ratio:.2f}; "
+    print(f"ratio of medians: map {map_ratio:.2f}, first paint {paint_ratio:.2f}, "
+          f"processor time to the first paint {cpu_ratio:.2f}; "
           f"resident set {memory_difference:+.1f} MB")
 
     failures = []
+    if args.max_cpu_ratio is not None and cpu_ratio > args.max_cpu_ratio:
+        failures.append(f"runs {cpu_ratio:.2f} × the bare window's processor time to its first "
+                        f"paint (at most {args.max_cpu_ratio})")
     if args.max_map_ratio is not None and map_ratio > args.max_map_ratio:
         failures.append(f"maps in {map_ratio:.2f} × the bare window's time "
                         f"(at most {args.max_map_ratio})")

@@ -73,10 +73,14 @@ MainWindow::MainWindow(Engine& engine, QtControls& controls)
     new PreciseTimer(qtext(时钟1), this);
     new PreciseTimer(qtext(时钟单题2), this);
 
+    widgets::useInstalledFaces(this);
+
+    setTabOrder();
     wireEvents();
     describeForScreenReaders();
     useOwnTitleBarOnWayland(this);
     screenFit_ = ScreenFit(OUTER_SIZE, size());
+    controls_.registerWindow(WindowName::MainWindow, this);
     controls_.setTextWrittenObserver([this](WindowName window, std::string_view control) {
         if (window != WindowName::MainWindow)
             return;
@@ -158,30 +162,20 @@ void MainWindow::buildQuestion() {
     makeLabel(this, qtext(标签框等号), {381, 35, 40, 40}, QStringLiteral("="), Qt::AlignHCenter)
         ->setFont(largeDefault);
 
+    auto* answer = new AnswerBox(qtext(编辑框结果), this);
+    answer->setGeometry(447, 15, 130, 80);
+    answer->setFont(largeDefault);
+    answer->setAlignment(Qt::AlignCenter);
+    answer->setAccessibleName(QStringLiteral("答案"));
+    Engine& engine = engine_;
+    connect(answer, &AnswerBox::enterPressed, this, [&engine] { submitAnswer(engine); });
+
     auto* questionBar = new ProgressBar(qtext(进度条2), ProgressBar::Look::Segmented, this);
     questionBar->setGeometry(447, 100, 130, 10);
     questionBar->hide();
     auto* testBar = new ProgressBar(qtext(进度条1), ProgressBar::Look::Continuous, this);
     testBar->setGeometry(17, 115, 560, 10);
     testBar->writeMaximum(10);
-}
-
-void MainWindow::finish() {
-    child<QGroupBox>(this, 分组框设置)->setTitle(QStringLiteral("设置"));
-    widgets::useInstalledFaces(this);
-
-    auto* answer = new AnswerBox(qtext(编辑框结果), this);
-    // Where the other controls are: a frame of the window's own moves them all.
-    answer->setGeometry(QRect(447, 15, 130, 80).translated(contentsRect().topLeft()));
-    answer->setFont(widgets::defaultFaceFont(LARGE));
-    answer->setAlignment(Qt::AlignCenter);
-    answer->setAccessibleName(QStringLiteral("答案"));
-    Engine& engine = engine_;
-    connect(answer, &AnswerBox::enterPressed, this, [&engine] { submitAnswer(engine); });
-    answer->show();
-
-    setTabOrder();
-    controls_.registerWindow(WindowName::MainWindow, this);
 }
 
 void MainWindow::buildCounts() {
@@ -201,8 +195,8 @@ void MainWindow::buildCounts() {
 }
 
 void MainWindow::buildSettings() {
-    // Its title is measured as it is given: it comes with the parts that measure text.
-    auto* box = new widgets::GroupBox(qtext(分组框设置), {}, {17, 140, 320, 160}, this);
+    auto* box =
+        new widgets::GroupBox(qtext(分组框设置), QStringLiteral("设置"), {17, 140, 320, 160}, this);
 
     const QFont small = widgets::yaheiFont(SMALL);
     const auto caption = [&](std::string_view name, QRect geometry, const QString& text) {
@@ -363,11 +357,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 MainWindow* openMainWindow(Engine& engine, QtControls& controls) {
     auto* window = new MainWindow(engine, controls);
     window->placeOnScreen();
-    // Nothing has measured text yet, so the window is mapped without waiting for the fonts, as a
-    // bare Qt window is; the rest is done before it is first drawn.
-    window->show();
-    window->finish();
     mainWindowCreated(engine);
+    window->show();
     return window;
 }
 

@@ -25,10 +25,6 @@ public:
 
     // Centred in the available area of its screen, and no larger than that area.
     void placeOnScreen();
-    // Adds what measures text as it is made, which loads the fonts: the answer box (QLineEdit
-    // lays out its text at once), the settings' title, the faces of the Chinese text. Until then
-    // the window can be shown without waiting for the fonts.
-    void finish();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,7 +50,7 @@ private:
     ScreenFit screenFit_{OUTER_SIZE, CLIENT_SIZE};
 };
 
-// Builds the window, shows it centred, finishes it before it is drawn and runs its created event.
+// Builds the window, runs its created event and shows it centred.
 // It deletes itself when closed.
 MainWindow* openMainWindow(Engine& engine, QtControls& controls);
 
