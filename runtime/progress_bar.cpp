@@ -4,11 +4,14 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace varnoq {
 
 namespace {
-int clampToLimit(int value) { return std::clamp(value, 0, POSITION_LIMIT); }
+int clampToLimit(int value) {
+    return std::clamp(value, 0, POSITION_LIMIT);
+}
 } // namespace
 
 ProgressBar::ProgressBar(const QString& name, Look look, QWidget* parent)
@@ -60,17 +63,26 @@ void ProgressBar::showStoredValues() {
 
 void ProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect outer = rect();
+    // Drawn in device pixels: at a fractional display scale a one-pixel line at a logical edge
+    // can fall between device pixels, and the edge goes missing on that side. The bar takes the
+    // device pixels whose centres lie inside it; its edge is their outermost row and column.
+    const QRectF exact = painter.deviceTransform().mapRect(QRectF(rect()));
+    const QRect outer(
+        QPoint(int(std::ceil(exact.left() - 0.5)), int(std::ceil(exact.top() - 0.5))),
+        QPoint(int(std::ceil(exact.right() - 0.5)) - 1, int(std::ceil(exact.bottom() - 0.5)) - 1));
+    const double ratio = std::max(1.0, painter.deviceTransform().m11());
+    painter.resetTransform();
     const QPalette& colours = palette();
 
     // A thin sunken edge: dark at the top left, light at the bottom right.
     painter.fillRect(outer, colours.color(QPalette::Button));
-    painter.setPen(colours.color(QPalette::Dark));
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(colours.color(QPalette::Light));
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
+    const auto line = [&](const QRect& where, QPalette::ColorRole role) {
+        painter.fillRect(where, colours.color(role));
+    };
+    line(QRect(outer.left(), outer.top(), outer.width(), 1), QPalette::Dark);
+    line(QRect(outer.left(), outer.top(), 1, outer.height()), QPalette::Dark);
+    line(QRect(outer.left(), outer.bottom(), outer.width(), 1), QPalette::Light);
+    line(QRect(outer.right(), outer.top(), 1, outer.height()), QPalette::Light);
 
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     const int filled = int(inner.width() * filledFraction() + 0.5);
@@ -83,7 +95,7 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     }
     painter.setClipRect(inner);
     const int chunk = std::max(2, inner.height() * 2 / 3);
-    const int gap = 2;
+    const int gap = int(std::lround(2 * ratio));
     for (int x = 0; x < filled; x += chunk + gap)
         painter.fillRect(QRect(inner.left() + x, inner.top(), chunk, inner.height()), fill);
 }
