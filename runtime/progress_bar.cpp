@@ -63,41 +63,47 @@ void ProgressBar::showStoredValues() {
 
 void ProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // Drawn in device pixels: at a fractional display scale a one-pixel line at a logical edge
+    // Laid out in device pixels: at a fractional display scale a one-pixel line at a logical edge
     // can fall between device pixels, and the edge goes missing on that side. The bar takes the
     // device pixels whose centres lie inside it; its edge is their outermost row and column.
-    const QRectF exact = painter.deviceTransform().mapRect(QRectF(rect()));
-    const QRect outer(
-        QPoint(int(std::ceil(exact.left() - 0.5)), int(std::ceil(exact.top() - 0.5))),
-        QPoint(int(std::ceil(exact.right() - 0.5)) - 1, int(std::ceil(exact.bottom() - 0.5)) - 1));
-    const double ratio = std::max(1.0, painter.deviceTransform().m11());
-    painter.resetTransform();
+    const QTransform toDevice = painter.deviceTransform();
+    const QTransform fromDevice = toDevice.inverted();
+    const QRectF exact = toDevice.mapRect(QRectF(rect()));
+    // A centre on an edge is not inside: Qt leaves that pixel out of the widget's clip.
+    const auto first = [](double edge) { return int(std::floor(edge - 0.5)) + 1; };
+    const auto last = [](double edge) { return int(std::ceil(edge - 0.5)) - 1; };
+    const QRect outer(QPoint(first(exact.left()), first(exact.top())),
+                      QPoint(last(exact.right()), last(exact.bottom())));
+    const double ratio = std::max(1.0, toDevice.m11());
     const QPalette& colours = palette();
+    const auto fill = [&](const QRect& devicePixels, const QColor& colour) {
+        painter.fillRect(fromDevice.mapRect(QRectF(devicePixels)), colour);
+    };
 
     // A thin sunken edge: dark at the top left, light at the bottom right.
-    painter.fillRect(outer, colours.color(QPalette::Button));
-    const auto line = [&](const QRect& where, QPalette::ColorRole role) {
-        painter.fillRect(where, colours.color(role));
-    };
-    line(QRect(outer.left(), outer.top(), outer.width(), 1), QPalette::Dark);
-    line(QRect(outer.left(), outer.top(), 1, outer.height()), QPalette::Dark);
-    line(QRect(outer.left(), outer.bottom(), outer.width(), 1), QPalette::Light);
-    line(QRect(outer.right(), outer.top(), 1, outer.height()), QPalette::Light);
+    fill(outer, colours.color(QPalette::Button));
+    const QColor dark = colours.color(QPalette::Dark);
+    const QColor light = colours.color(QPalette::Light);
+    fill(QRect(outer.left(), outer.top(), outer.width(), 1), dark);
+    fill(QRect(outer.left(), outer.top(), 1, outer.height()), dark);
+    fill(QRect(outer.left(), outer.bottom(), outer.width(), 1), light);
+    fill(QRect(outer.right(), outer.top(), 1, outer.height()), light);
 
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     const int filled = int(inner.width() * filledFraction() + 0.5);
     if (filled <= 0)
         return;
-    const QColor fill = colours.color(QPalette::Highlight);
+    const QColor bar = colours.color(QPalette::Highlight);
     if (look_ == Look::Continuous) {
-        painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), fill);
+        fill(QRect(inner.left(), inner.top(), filled, inner.height()), bar);
         return;
     }
-    painter.setClipRect(inner);
     const int chunk = std::max(2, inner.height() * 2 / 3);
     const int gap = int(std::lround(2 * ratio));
     for (int x = 0; x < filled; x += chunk + gap)
-        painter.fillRect(QRect(inner.left() + x, inner.top(), chunk, inner.height()), fill);
+        fill(QRect(inner.left() + x, inner.top(), std::min(chunk, inner.width() - x),
+                   inner.height()),
+             bar);
 }
 
 } // namespace varnoq
