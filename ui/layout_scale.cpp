@@ -22,19 +22,34 @@ LayoutScale LayoutScale::forApplication() {
     return forFont(QApplication::font());
 }
 
-int LayoutScale::toPixels(double design) const {
-    const double pixels = std::round(design * factor_);
-    // Qt's geometry is int; a size beyond it is applied as the largest one.
+namespace {
+
+// Qt's geometry is int; beyond it a place or size is applied as the largest one.
+int limited(double pixels) {
     return int(std::clamp(pixels, -2147483647.0, 2147483647.0));
 }
 
+// Design coordinates times a factor such as 14 / 9 miss whole pixels by a rounding error.
+constexpr double SLACK = 1e-7;
+
+} // namespace
+
+int LayoutScale::toPixels(double design) const {
+    return limited(std::round(design * factor_));
+}
+
+int LayoutScale::pixelAt(double design) const {
+    return limited(std::floor(design * factor_ + SLACK));
+}
+
 QRect LayoutScale::toPixels(const QRect& design, QPoint parentOrigin) const {
-    const QPoint origin(toPixels(parentOrigin.x()), toPixels(parentOrigin.y()));
-    const int left = toPixels(double(parentOrigin.x()) + design.x());
-    const int top = toPixels(double(parentOrigin.y()) + design.y());
-    const int right = toPixels(double(parentOrigin.x()) + design.x() + design.width());
-    const int bottom = toPixels(double(parentOrigin.y()) + design.y() + design.height());
-    return QRect(left - origin.x(), top - origin.y(), right - left, bottom - top);
+    const auto right = [this](double edge) { return limited(std::ceil(edge * factor_ - SLACK)); };
+    const double x = double(parentOrigin.x()) + design.x();
+    const double y = double(parentOrigin.y()) + design.y();
+    const int left = pixelAt(x);
+    const int top = pixelAt(y);
+    return QRect(left - pixelAt(parentOrigin.x()), top - pixelAt(parentOrigin.y()),
+                 right(x + design.width()) - left, right(y + design.height()) - top);
 }
 
 QSize LayoutScale::toPixels(QSize design) const {

@@ -30,10 +30,14 @@ public:
 
     double factor() const { return factor_; }
 
-    // A length or coordinate in design units, in pixels, rounded half away from zero.
+    // A length in design units, in pixels, rounded half away from zero.
     int toPixels(double design) const;
-    // A rectangle's edges are scaled, not its size, so that controls that meet in the design meet
-    // on the screen. `parentOrigin` is the design place of the control's container in the window.
+    // The pixel a design coordinate falls in.
+    int pixelAt(double design) const;
+    // A rectangle's edges are scaled, not its size, outwards to every pixel the design area
+    // touches: a text the design fits exactly keeps its last column. Controls that meet in the
+    // design meet or overlap by one pixel on the screen. `parentOrigin` is the design place of the
+    // control's container in the window.
     QRect toPixels(const QRect& design, QPoint parentOrigin = {}) const;
     QSize toPixels(QSize design) const;
     // A length in pixels in design units, unrounded.

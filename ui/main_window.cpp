@@ -42,8 +42,8 @@ constexpr int UNTITLED_FRAME_TOP = 7;
 widgets::GroupBox* makeGroupBox(QWidget* window, const LayoutScale& scale, std::string_view name,
                                 const QRect& design) {
     auto* box = new widgets::GroupBox(qtext(name), {}, scale.toPixels(design), window);
-    box->setUntitledFrameTop(scale.toPixels(design.top() + UNTITLED_FRAME_TOP) -
-                             scale.toPixels(design.top()));
+    box->setUntitledFrameTop(scale.pixelAt(design.top() + UNTITLED_FRAME_TOP) -
+                             scale.pixelAt(design.top()));
     return box;
 }
 

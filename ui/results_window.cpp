@@ -40,8 +40,8 @@ ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
 
     const QRect boxPlace(15, 8, 464, 85);
     auto* box = new widgets::GroupBox(qtext(分组框1), {}, scale_.toPixels(boxPlace), this);
-    box->setUntitledFrameTop(scale_.toPixels(boxPlace.top() + UNTITLED_FRAME_TOP) -
-                             scale_.toPixels(boxPlace.top()));
+    box->setUntitledFrameTop(scale_.pixelAt(boxPlace.top() + UNTITLED_FRAME_TOP) -
+                             scale_.pixelAt(boxPlace.top()));
 
     const auto label = [&](QWidget* parent, std::string_view name, QRect geometry,
                            const QString& text) {
@@ -144,11 +144,12 @@ void ResultsWindow::changeEvent(QEvent* event) {
 void resultsWindowResized(ResultsWindow& window) {
     const LayoutScale& scale = window.scale();
     const QSize outer = window.frameGeometry().size();
-    // The rule and its limits count in design units; with an unscaled window they are pixels.
+    // The rule and its limits count in design units, truncated as they become pixels; with an
+    // unscaled window they are pixels.
     const auto side = [&](int outerPixels, int margin) {
-        const double design = std::clamp(std::trunc(scale.toDesign(outerPixels) - margin), 0.0,
+        const double design = std::clamp(scale.toDesign(outerPixels) - margin, 0.0,
                                          double(ResultsWindow::LIST_SIZE_LIMIT));
-        return scale.toPixels(design);
+        return int(std::trunc(design * scale.factor()));
     };
     window.list()->resize(side(outer.width(), ResultsWindow::LIST_WIDTH_MARGIN),
                           side(outer.height(), ResultsWindow::LIST_HEIGHT_MARGIN));
