@@ -1,5 +1,6 @@
 """Every text whole at the desktop's font, and larger with it: Qt's default font, GNOME's 11 pt
-through qt6-gtk-platformtheme, and qt6ct at 12, 14 and 16 pt.
+through qt6-gtk-platformtheme, and qt6ct at 12, 14 and 16 pt. And the progress bars' edges whole
+at fractional display scales.
 
 Each desktop runs the program under openbox on Xvfb; it is driven with real keys and clicks
 through a test to its results, and the texts are measured on the rendered pixels: no text touches
@@ -485,6 +486,55 @@ class FontTest(unittest.TestCase):
             self.assertIn(chinese, joined)
         for english in ("Undo", "Copy", "Paste"):
             self.assertNotIn(english, joined)
+
+
+class ProgressBarEdgeTest(unittest.TestCase):
+    """At a display scale of 1.25 or 1.5 a logical pixel is no whole number of device pixels;
+    both bars keep their sunken edge on all four sides."""
+
+    BARS = {"test time": (17, 115, 560, 10), "question time": (447, 100, 130, 10)}
+    PER_QUESTION_SWITCH = (282, 216, 17, 20)
+
+    def test_edges_at_fractional_scales(self):
+        for factor in (1.25, 1.5):
+            with desktop.Session(size=(1280, 800)) as session:
+                session.start_program(env={"QT_SCALE_FACTOR": str(factor)})
+                main = session.wait_window("^Varnoq$", timeout=30)
+                session.wait_active(main, timeout=20)
+                device = lambda value: int(value * factor)  # noqa: E731
+                def click(design):
+                    left, top, width, height = design
+                    session.xdotool("mousemove", "--window", main, device(left + width / 2),
+                                    device(top + height / 2), "click", 1)
+                click(self.PER_QUESTION_SWITCH)
+                click(START)
+                # Both bars part filled: the question's within its 5 s, the test's within 30 s.
+                time.sleep(2.5)
+                image = session.screenshot(main)
+                image.save(os.path.join(desktop.screenshot_dir(), f"fonts-bars-{factor}.png"))
+                window = image.pixel(device(5), device(300))
+                for bar, (left, top, width, height) in self.BARS.items():
+                    # Every device pixel that lies wholly inside the bar belongs to it.
+                    x0, y0 = math.ceil(left * factor), math.ceil(top * factor)
+                    x1 = math.floor((left + width) * factor) - 1
+                    y1 = math.floor((top + height) * factor) - 1
+                    middle_x, middle_y = (x0 + x1) // 2, (y0 + y1) // 2
+                    sides = {
+                        "top": [image.pixel(middle_x, y) for y in range(y0, y0 + 2)],
+                        "left": [image.pixel(x, middle_y) for x in range(x0, x0 + 2)],
+                        "bottom": [image.pixel(middle_x, y) for y in range(y1 - 1, y1 + 1)],
+                        "right": [image.pixel(x, middle_y) for x in range(x1 - 1, x1 + 1)],
+                    }
+                    for side, pixels in sides.items():
+                        with self.subTest(scale=factor, bar=bar, side=side, pixels=pixels):
+                            # The dark edge stands out from the window, the light one from the
+                            # bar's inside or fill next to it.
+                            edge, inside = (pixels[0], pixels[1]) if side in ("top", "left") \
+                                else (pixels[1], pixels[0])
+                            if side in ("top", "left"):
+                                self.assertGreater(desktop.contrast(edge, window), 1.5)
+                            else:
+                                self.assertGreater(desktop.contrast(edge, inside), 1.05)
 
 
 if __name__ == "__main__":
