@@ -35,18 +35,6 @@ template <class Control> Control* child(QWidget* window, std::string_view name) 
     return window->findChild<Control*>(qtext(name));
 }
 
-// Half a line of the design font: where an untitled group box's frame runs below its top.
-constexpr int UNTITLED_FRAME_TOP = 7;
-
-// An untitled group box at its design place in the window.
-widgets::GroupBox* makeGroupBox(QWidget* window, const LayoutScale& scale, std::string_view name,
-                                const QRect& design) {
-    auto* box = new widgets::GroupBox(qtext(name), {}, scale.toPixels(design), window);
-    box->setUntitledFrameTop(scale.pixelAt(design.top() + UNTITLED_FRAME_TOP) -
-                             scale.pixelAt(design.top()));
-    return box;
-}
-
 QPushButton* makeButton(QWidget* parent, const LayoutScale& scale, std::string_view name,
                         const QRect& design, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -106,9 +94,12 @@ void MainWindow::describeForScreenReaders() {
     // Controls without a text of their own are named; labels that show a number keep it as what
     // is read, and say what the number is in their description.
     const std::pair<std::string_view, const char*> names[] = {
-        {进度条1, "测试用时"},          {进度条2, "本题用时"},
-        {组合框运算方式, "运算方式"},   {组合框最大数, "题目中最大数"},
-        {组合框总时长, "测试时长(秒)"}, {组合框单题时长, "单题时长(秒)"},
+        {进度条1, "测试用时"},
+        {进度条2, "本题用时"},
+        {组合框运算方式, "运算方式"},
+        {组合框最大数, "题目中最大数"},
+        {组合框总时长, "测试时长(秒)"},
+        {组合框单题时长, "单题时长(秒)"},
     };
     for (const auto& [control, name] : names)
         child<QWidget>(this, control)->setAccessibleName(QString::fromUtf8(name));
@@ -195,7 +186,7 @@ void MainWindow::finish() {
 
 void MainWindow::buildCounts() {
     const QRect design(352, 140, 225, 40);
-    auto* box = makeGroupBox(this, scale_, 分组框答题情况, design);
+    auto* box = widgets::makeUntitledGroupBox(this, qtext(分组框答题情况), design, scale_);
 
     const QFont small = widgets::yaheiFont(scale_.toPixels(SMALL));
     const auto label = [&](std::string_view name, QRect geometry, const QString& text,
@@ -214,7 +205,7 @@ void MainWindow::buildCounts() {
 void MainWindow::buildSettings() {
     // Its title is measured as it is given: it comes with the parts that measure text.
     const QRect design(17, 140, 320, 160);
-    auto* box = makeGroupBox(this, scale_, 分组框设置, design);
+    auto* box = new widgets::GroupBox(qtext(分组框设置), {}, scale_.toPixels(design), this);
 
     const QFont small = widgets::yaheiFont(scale_.toPixels(SMALL));
     const auto place = [&](QRect geometry) { return scale_.toPixels(geometry, design.topLeft()); };

@@ -20,11 +20,6 @@ namespace varnoq {
 using namespace names;
 using widgets::qtext;
 
-namespace {
-// Half a line of the design font: where the untitled group box's frame runs below its top.
-constexpr int UNTITLED_FRAME_TOP = 7;
-} // namespace
-
 ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -39,9 +34,7 @@ ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
     resize(scale_.toPixels(OUTER_SIZE));
 
     const QRect boxPlace(15, 8, 464, 85);
-    auto* box = new widgets::GroupBox(qtext(分组框1), {}, scale_.toPixels(boxPlace), this);
-    box->setUntitledFrameTop(scale_.pixelAt(boxPlace.top() + UNTITLED_FRAME_TOP) -
-                             scale_.pixelAt(boxPlace.top()));
+    auto* box = widgets::makeUntitledGroupBox(this, qtext(分组框1), boxPlace, scale_);
 
     const auto label = [&](QWidget* parent, std::string_view name, QRect geometry,
                            const QString& text) {

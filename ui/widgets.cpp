@@ -103,6 +103,14 @@ GroupBox::GroupBox(const QString& name, const QString& title, const QRect& geome
     useButtonFace(this);
 }
 
+GroupBox* makeUntitledGroupBox(QWidget* window, const QString& name, const QRect& design,
+                               const LayoutScale& scale) {
+    constexpr int FRAME_TOP = 7;
+    auto* box = new GroupBox(name, {}, scale.toPixels(design), window);
+    box->setUntitledFrameTop(scale.pixelAt(design.top() + FRAME_TOP) - scale.pixelAt(design.top()));
+    return box;
+}
+
 void GroupBox::setUntitledFrameTop(int top) {
     untitledFrameTop_ = top;
     update();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/layout_scale.h"
+
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
@@ -44,6 +46,11 @@ protected:
 private:
     int untitledFrameTop_ = -1;
 };
+
+// A group box without a title at its design place in the window, its frame's top half a line of
+// the design font below its top.
+GroupBox* makeUntitledGroupBox(QWidget* window, const QString& name, const QRect& design,
+                               const LayoutScale& scale);
 
 // A drop-down list without an edit field, coloured like an input field, whose open list hangs below
 // it so that control and list together are `droppedHeight` tall (DROPPED_HEIGHT in the design), or

@@ -1,5 +1,5 @@
 """Every text whole at the desktop's font, and larger with it: Qt's default font, GNOME's 11 pt
-through qt6-gtk-platformtheme, and qt6ct at 12, 14 and 16 pt. And the progress bars' edges whole
+through qt6-gtk-platformtheme, and qt6ct at 8, 12, 14 and 16 pt. And the progress bars' edges whole
 at fractional display scales.
 
 Each desktop runs the program under openbox on Xvfb; it is driven with real keys and clicks
@@ -51,6 +51,7 @@ def gnome(session):
 
 # name: (points, configure); in the order of growing font.
 DESKTOPS = collections.OrderedDict([
+    ("qt6ct-8", (8, qt6ct(8))),
     ("default", (DESIGN_POINTS, lambda session: {})),
     ("gnome-11", (11, gnome)),
     ("qt6ct-12", (12, qt6ct(12))),
@@ -93,6 +94,7 @@ LISTS = {
 }
 DROPPED_HEIGHT = 160
 START, RESULTS_BUTTON, ANSWER = (362, 210, 90, 30), (362, 260, 90, 30), (447, 15, 130, 80)
+EQUALS_SIGN = (381, 35, 40, 40)
 # Untitled group boxes: design place and the row of their frame's top, half a design line down.
 MAIN_COUNTS_BOX = (352, 140, 225, 40)
 RESULTS_BOX = (15, 8, 464, 85)
@@ -449,14 +451,15 @@ class FontTest(unittest.TestCase):
             return extent[3] - extent[2] + 1
         captions = [height(n, MAIN_LABELS["largest number caption"], self.start[n])
                     for n in DESKTOPS]
-        numbers = [height(n, MAIN_LABELS["first number"], self.mid_test[n]) for n in DESKTOPS]
+        equals = [height(n, (EQUALS_SIGN, "C"), self.start[n]) for n in DESKTOPS]
         results = [height(n, RESULTS_LABELS["missed caption"], self.results[n]) for n in DESKTOPS]
-        for what, heights in (("caption", captions), ("question", numbers),
+        default, gnome = list(DESKTOPS).index("default"), list(DESKTOPS).index("gnome-11")
+        for what, heights in (("caption", captions), ("equals sign", equals),
                               ("results caption", results)):
             with self.subTest(text=what, heights=heights):
                 self.assertEqual(heights, sorted(heights))
-                self.assertGreater(heights[-1], heights[0] * 1.5)
-                self.assertGreater(heights[1], heights[0])  # GNOME's 11 pt is larger already
+                self.assertGreater(heights[-1], heights[default] * 1.5)
+                self.assertGreater(heights[gnome], heights[default])  # 11 pt is larger already
 
     def test_default_font_keeps_the_design(self):
         # Pixel for pixel where the design puts them: the client area, the answer box's sunken
