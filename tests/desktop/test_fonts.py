@@ -271,9 +271,9 @@ class Program:
         return menu
 
     def open_list(self, name):
-        """Opens a drop-down list and returns the screen with it, the list's place on the screen
-        as the design has it, and the item rows seen in it."""
-        design, items, _ = LISTS[name]
+        """Opens a drop-down list; returns the screen with it, and the list's place on the screen
+        as the design has it."""
+        design, _, _ = LISTS[name]
         left, top, _, _ = self.session.geometry(self.main)
         before = self.session.screenshot()
         self.click(design)
