@@ -4,11 +4,14 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace varnoq {
 
 namespace {
-int clampToLimit(int value) { return std::clamp(value, 0, POSITION_LIMIT); }
+int clampToLimit(int value) {
+    return std::clamp(value, 0, POSITION_LIMIT);
+}
 } // namespace
 
 ProgressBar::ProgressBar(const QString& name, Look look, QWidget* parent)
@@ -60,32 +63,47 @@ void ProgressBar::showStoredValues() {
 
 void ProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect outer = rect();
+    // Laid out in device pixels: at a fractional display scale a one-pixel line at a logical edge
+    // can fall between device pixels, and the edge goes missing on that side. The bar takes the
+    // device pixels whose centres lie inside it; its edge is their outermost row and column.
+    const QTransform toDevice = painter.deviceTransform();
+    const QTransform fromDevice = toDevice.inverted();
+    const QRectF exact = toDevice.mapRect(QRectF(rect()));
+    // A centre on an edge is not inside: Qt leaves that pixel out of the widget's clip.
+    const auto first = [](double edge) { return int(std::floor(edge - 0.5)) + 1; };
+    const auto last = [](double edge) { return int(std::ceil(edge - 0.5)) - 1; };
+    const QRect outer(QPoint(first(exact.left()), first(exact.top())),
+                      QPoint(last(exact.right()), last(exact.bottom())));
+    const double ratio = std::max(1.0, toDevice.m11());
     const QPalette& colours = palette();
+    const auto fill = [&](const QRect& devicePixels, const QColor& colour) {
+        painter.fillRect(fromDevice.mapRect(QRectF(devicePixels)), colour);
+    };
 
     // A thin sunken edge: dark at the top left, light at the bottom right.
-    painter.fillRect(outer, colours.color(QPalette::Button));
-    painter.setPen(colours.color(QPalette::Dark));
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(colours.color(QPalette::Light));
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
+    fill(outer, colours.color(QPalette::Button));
+    const QColor dark = colours.color(QPalette::Dark);
+    const QColor light = colours.color(QPalette::Light);
+    fill(QRect(outer.left(), outer.top(), outer.width(), 1), dark);
+    fill(QRect(outer.left(), outer.top(), 1, outer.height()), dark);
+    fill(QRect(outer.left(), outer.bottom(), outer.width(), 1), light);
+    fill(QRect(outer.right(), outer.top(), 1, outer.height()), light);
 
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     const int filled = int(inner.width() * filledFraction() + 0.5);
     if (filled <= 0)
         return;
-    const QColor fill = colours.color(QPalette::Highlight);
+    const QColor bar = colours.color(QPalette::Highlight);
     if (look_ == Look::Continuous) {
-        painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), fill);
+        fill(QRect(inner.left(), inner.top(), filled, inner.height()), bar);
         return;
     }
-    painter.setClipRect(inner);
     const int chunk = std::max(2, inner.height() * 2 / 3);
-    const int gap = 2;
+    const int gap = int(std::lround(2 * ratio));
     for (int x = 0; x < filled; x += chunk + gap)
-        painter.fillRect(QRect(inner.left() + x, inner.top(), chunk, inner.height()), fill);
+        fill(QRect(inner.left() + x, inner.top(), std::min(chunk, inner.width() - x),
+                   inner.height()),
+             bar);
 }
 
 } // namespace varnoq

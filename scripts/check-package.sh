@@ -52,9 +52,11 @@ else
   fail "lintian reports errors or warnings"
 fi
 
-# The Qt libraries come from the program's own dependencies, the font from ours.
+# The Qt libraries come from the program's own dependencies, the font and Qt's Chinese texts from
+# ours.
 depends="$(dpkg-deb --field "$deb" Depends)"
-for wanted in 'fonts-wqy-microhei | fonts-noto-cjk' libqt6widgets6 libqt6gui6 libqt6core6; do
+for wanted in 'fonts-wqy-microhei | fonts-noto-cjk' qt6-translations-l10n libqt6widgets6 \
+  libqt6gui6 libqt6core6; do
   if grep -qF -- "$wanted" <<<"$depends"; then ok "Depends has $wanted"; else fail "Depends lacks $wanted: $depends"; fi
 done
 if [ "$(dpkg-deb --field "$deb" Recommends)" = qt6-wayland ]; then ok "Recommends qt6-wayland"

@@ -8,8 +8,8 @@ packages=(
   g++ cmake ninja-build qt6-base-dev
   # real windows and screenshots
   xvfb xauth x11-apps imagemagick xdotool
-  # Chinese text
-  fonts-wqy-microhei
+  # Chinese text, and Qt's own texts (context menus, dialog buttons) in Chinese
+  fonts-wqy-microhei qt6-translations-l10n
   # a decimal-comma locale for the conversion tests (built into the build tree)
   locales
   # benchmarks (bench/measure.sh runs its measurements with python3), and the start-up check,

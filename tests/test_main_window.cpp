@@ -14,11 +14,13 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 using namespace varnoq;
 using namespace varnoq::names;
@@ -54,6 +56,7 @@ private slots:
     void escapeWithAModifierDoesNotClose();
     void escapeMidTestEndsWithoutAMessage();
     void tabFollowsTheScreen();
+    void qtOwnTextsAreChinese();
 };
 
 void MainWindowTest::window() {
@@ -532,6 +535,21 @@ void MainWindowTest::tabFollowsTheScreen() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), drill.widget(按钮重置));
     QCOMPARE(drill.state.answeredCount, 0); // Tab in the answer box submits nothing
+}
+
+void MainWindowTest::qtOwnTextsAreChinese() {
+    // The answer box's context menu comes from Qt; the test runs in the C locale.
+    DrillFixture drill;
+    auto* answer = qobject_cast<QLineEdit*>(drill.widget(编辑框结果));
+    QVERIFY(answer);
+    std::unique_ptr<QMenu> menu(answer->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    const QString all = texts.join(QLatin1Char(' '));
+    for (const char* chinese : {"撤消", "复制", "粘贴", "全选"})
+        QVERIFY2(all.contains(QString::fromUtf8(chinese)), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("Copy")), qPrintable(all));
 }
 
 QTEST_MAIN(MainWindowTest)

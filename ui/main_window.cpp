@@ -35,17 +35,12 @@ template <class Control> Control* child(QWidget* window, std::string_view name) 
     return window->findChild<Control*>(qtext(name));
 }
 
-widgets::DropDownList* makeDropDown(QWidget* parent, std::string_view name, const QRect& geometry,
-                                    const QStringList& items, int selected) {
-    return new widgets::DropDownList(qtext(name), geometry, items, selected, parent);
-}
-
-QPushButton* makeButton(QWidget* parent, std::string_view name, const QRect& geometry,
-                        const QString& caption) {
+QPushButton* makeButton(QWidget* parent, const LayoutScale& scale, std::string_view name,
+                        const QRect& design, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(qtext(name));
-    button->setGeometry(geometry);
-    button->setFont(widgets::yaheiFont(SMALL));
+    button->setGeometry(scale.toPixels(design));
+    button->setFont(widgets::yaheiFont(scale.toPixels(SMALL)));
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
@@ -63,7 +58,7 @@ MainWindow::MainWindow(Engine& engine, QtControls& controls)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Varnoq"));
     setWindowIcon(widgets::programIcon());
-    setFixedSize(CLIENT_SIZE);
+    setFixedSize(scale_.toPixels(CLIENT_SIZE));
     widgets::useButtonFace(this);
 
     buildQuestion();
@@ -79,7 +74,8 @@ MainWindow::MainWindow(Engine& engine, QtControls& controls)
     wireEvents();
     describeForScreenReaders();
     useOwnTitleBarOnWayland(this);
-    screenFit_ = ScreenFit(OUTER_SIZE, size());
+    // The window system's frame around the grown client area stays as it is.
+    screenFit_ = ScreenFit(size() + (OUTER_SIZE - CLIENT_SIZE), size());
     controls_.registerWindow(WindowName::MainWindow, this);
     controls_.setTextWrittenObserver([this](WindowName window, std::string_view control) {
         if (window != WindowName::MainWindow)
@@ -102,12 +98,9 @@ void MainWindow::describeForScreenReaders() {
     // Controls without a text of their own are named; labels that show a number keep it as what
     // is read, and say what the number is in their description.
     const std::pair<std::string_view, const char*> names[] = {
-        {进度条1, "测试用时"},
-        {进度条2, "本题用时"},
-        {组合框运算方式, "运算方式"},
-        {组合框最大数, "题目中最大数"},
-        {组合框总时长, "测试时长(秒)"},
-        {组合框单题时长, "单题时长(秒)"},
+        {进度条1, "测试用时"},          {进度条2, "本题用时"},
+        {组合框运算方式, "运算方式"},   {组合框最大数, "题目中最大数"},
+        {组合框总时长, "测试时长(秒)"}, {组合框单题时长, "单题时长(秒)"},
     };
     for (const auto& [control, name] : names)
         child<QWidget>(this, control)->setAccessibleName(QString::fromUtf8(name));
@@ -153,17 +146,20 @@ void MainWindow::describeQuestion() {
 }
 
 void MainWindow::buildQuestion() {
-    const QFont large = widgets::yaheiFont(LARGE);
-    const QFont largeDefault = widgets::defaultFaceFont(LARGE);
-    makeLabel(this, qtext(标签框数字1), {20, 15, 120, 80}, {}, Qt::AlignHCenter)->setFont(large);
-    makeLabel(this, qtext(标签框运算符1), {167, 35, 40, 40}, {}, Qt::AlignHCenter)
-        ->setFont(largeDefault);
-    makeLabel(this, qtext(标签框数字2), {234, 15, 120, 80}, {}, Qt::AlignHCenter)->setFont(large);
-    makeLabel(this, qtext(标签框等号), {381, 35, 40, 40}, QStringLiteral("="), Qt::AlignHCenter)
-        ->setFont(largeDefault);
+    const QFont large = widgets::yaheiFont(scale_.toPixels(LARGE));
+    const QFont largeDefault = widgets::defaultFaceFont(scale_.toPixels(LARGE));
+    const auto label = [this](std::string_view name, QRect design, const QString& text,
+                              const QFont& font) {
+        makeLabel(this, qtext(name), scale_.toPixels(design), text, Qt::AlignHCenter)
+            ->setFont(font);
+    };
+    label(标签框数字1, {20, 15, 120, 80}, {}, large);
+    label(标签框运算符1, {167, 35, 40, 40}, {}, largeDefault);
+    label(标签框数字2, {234, 15, 120, 80}, {}, large);
+    label(标签框等号, {381, 35, 40, 40}, QStringLiteral("="), largeDefault);
 
     auto* answer = new AnswerBox(qtext(编辑框结果), this);
-    answer->setGeometry(447, 15, 130, 80);
+    answer->setGeometry(scale_.toPixels(QRect(447, 15, 130, 80)));
     answer->setFont(largeDefault);
     answer->setAlignment(Qt::AlignCenter);
     answer->setAccessibleName(QStringLiteral("答案"));
@@ -171,20 +167,22 @@ void MainWindow::buildQuestion() {
     connect(answer, &AnswerBox::enterPressed, this, [&engine] { submitAnswer(engine); });
 
     auto* questionBar = new ProgressBar(qtext(进度条2), ProgressBar::Look::Segmented, this);
-    questionBar->setGeometry(447, 100, 130, 10);
+    questionBar->setGeometry(scale_.toPixels(QRect(447, 100, 130, 10)));
     questionBar->hide();
     auto* testBar = new ProgressBar(qtext(进度条1), ProgressBar::Look::Continuous, this);
-    testBar->setGeometry(17, 115, 560, 10);
+    testBar->setGeometry(scale_.toPixels(QRect(17, 115, 560, 10)));
     testBar->writeMaximum(10);
 }
 
 void MainWindow::buildCounts() {
-    auto* box = new widgets::GroupBox(qtext(分组框答题情况), {}, {352, 140, 225, 40}, this);
+    const QRect design(352, 140, 225, 40);
+    auto* box = widgets::makeUntitledGroupBox(this, qtext(分组框答题情况), design, scale_);
 
-    const QFont small = widgets::yaheiFont(SMALL);
+    const QFont small = widgets::yaheiFont(scale_.toPixels(SMALL));
     const auto label = [&](std::string_view name, QRect geometry, const QString& text,
                            Qt::Alignment alignment) {
-        makeLabel(box, qtext(name), geometry, text, alignment)->setFont(small);
+        makeLabel(box, qtext(name), scale_.toPixels(geometry, design.topLeft()), text, alignment)
+            ->setFont(small);
     };
     label(标签6, {3, 12, 40, 20}, QStringLiteral("题数："), Qt::AlignRight);
     label(标签总题数, {50, 12, 30, 20}, {}, Qt::AlignLeft);
@@ -195,12 +193,20 @@ void MainWindow::buildCounts() {
 }
 
 void MainWindow::buildSettings() {
-    auto* box =
-        new widgets::GroupBox(qtext(分组框设置), QStringLiteral("设置"), {17, 140, 320, 160}, this);
+    const QRect design(17, 140, 320, 160);
+    auto* box = new widgets::GroupBox(qtext(分组框设置), QStringLiteral("设置"),
+                                      scale_.toPixels(design), this);
 
-    const QFont small = widgets::yaheiFont(SMALL);
+    const QFont small = widgets::yaheiFont(scale_.toPixels(SMALL));
+    const auto place = [&](QRect geometry) { return scale_.toPixels(geometry, design.topLeft()); };
     const auto caption = [&](std::string_view name, QRect geometry, const QString& text) {
-        makeLabel(box, qtext(name), geometry, text, Qt::AlignLeft)->setFont(small);
+        makeLabel(box, qtext(name), place(geometry), text, Qt::AlignLeft)->setFont(small);
+    };
+    const int droppedHeight = scale_.toPixels(widgets::DropDownList::DROPPED_HEIGHT);
+    const auto makeDropDown = [&](QWidget* parent, std::string_view name, QRect geometry,
+                                  const QStringList& items, int selected) {
+        return new widgets::DropDownList(qtext(name), place(geometry), items, selected, parent,
+                                         droppedHeight);
     };
     caption(标签2, {5, 44, 80, 20}, QStringLiteral("运算方式："));
     makeDropDown(box, 组合框运算方式, {92, 44, 70, 20},
@@ -220,7 +226,7 @@ void MainWindow::buildSettings() {
     caption(标签3, {180, 76, 80, 20}, QStringLiteral("启用单题计时："));
     auto* perQuestion = new QCheckBox(QStringLiteral("是"), box);
     perQuestion->setObjectName(qtext(选择框1));
-    perQuestion->setGeometry(265, 76, 48, 20);
+    perQuestion->setGeometry(place({265, 76, 48, 20}));
     perQuestion->setFont(small);
     perQuestion->setChecked(false);
     widgets::useButtonFace(perQuestion);
@@ -233,10 +239,10 @@ void MainWindow::buildSettings() {
 }
 
 void MainWindow::buildButtons() {
-    makeButton(this, 按钮开始, {362, 210, 90, 30}, QStringLiteral("开始"));
-    makeButton(this, 按钮下一题, {477, 210, 90, 30}, QStringLiteral("下一题(Enter)"));
-    makeButton(this, 按钮测试结果, {362, 260, 90, 30}, QStringLiteral("测试结果"));
-    makeButton(this, 按钮重置, {477, 260, 90, 30}, QStringLiteral("重置"));
+    makeButton(this, scale_, 按钮开始, {362, 210, 90, 30}, QStringLiteral("开始"));
+    makeButton(this, scale_, 按钮下一题, {477, 210, 90, 30}, QStringLiteral("下一题(Enter)"));
+    makeButton(this, scale_, 按钮测试结果, {362, 260, 90, 30}, QStringLiteral("测试结果"));
+    makeButton(this, scale_, 按钮重置, {477, 260, 90, 30}, QStringLiteral("重置"));
 }
 
 void MainWindow::setTabOrder() {

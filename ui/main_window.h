@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "ui/layout_scale.h"
 #include "ui/screen_fit.h"
 
 #include <QWidget>
@@ -16,7 +17,8 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // The outer size the layout is drawn for, and the client area a common desktop frame leaves
-    // of it; the controls keep their places relative to the client area.
+    // of it; the controls keep their places relative to the client area. In design units: the
+    // client area grows with the dialog font, the frame stays the window system's.
     static constexpr QSize OUTER_SIZE{600, 350};
     static constexpr QSize CLIENT_SIZE{584, 311};
 
@@ -47,6 +49,7 @@ private:
     Engine& engine_;
     QtControls& controls_;
     TestNarrator* narrator_ = nullptr;
+    LayoutScale scale_ = LayoutScale::forApplication();
     ScreenFit screenFit_{OUTER_SIZE, CLIENT_SIZE};
 };
 

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <algorithm>
+#include <cmath>
 
 namespace varnoq {
 
@@ -30,13 +31,16 @@ ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
     widgets::useButtonFace(this);
     // Without a frame (offscreen, a bare X server) the outer size is the client size; a window
     // manager's frame is subtracted once it is known.
-    resize(OUTER_SIZE);
+    resize(scale_.toPixels(OUTER_SIZE));
 
-    auto* box = new widgets::GroupBox(qtext(分组框1), {}, {15, 8, 464, 85}, this);
+    const QRect boxPlace(15, 8, 464, 85);
+    auto* box = widgets::makeUntitledGroupBox(this, qtext(分组框1), boxPlace, scale_);
 
-    const auto label = [](QWidget* parent, std::string_view name, QRect geometry,
-                          const QString& text) {
-        widgets::makeLabel(parent, qtext(name), geometry, text, Qt::AlignLeft)
+    const auto label = [&](QWidget* parent, std::string_view name, QRect geometry,
+                           const QString& text) {
+        const QPoint origin = parent == box ? boxPlace.topLeft() : QPoint();
+        widgets::makeLabel(parent, qtext(name), scale_.toPixels(geometry, origin), text,
+                           Qt::AlignLeft)
             ->setFocusPolicy(Qt::NoFocus);
     };
     label(box, 标签1, {25, 8, 64, 24}, QStringLiteral("答题总数："));
@@ -60,9 +64,9 @@ ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
     list_ =
         new ReportList(qtext(超级列表框1),
                        {QStringLiteral("序号"), QStringLiteral("算式"), QStringLiteral("错误标识")},
-                       {50, 200, 100}, this);
-    list_->setFont(widgets::defaultFaceFont(12));
-    list_->setGeometry(15, 100, 464, 460);
+                       {scale_.toPixels(50), scale_.toPixels(200), scale_.toPixels(100)}, this);
+    list_->setFont(widgets::defaultFaceFont(scale_.toPixels(12)));
+    list_->setGeometry(scale_.toPixels(QRect(LIST_PLACE, QSize(464, 460))));
 
     useOwnTitleBarOnWayland(this);
     announcer_ = new Announcer(this);
@@ -131,13 +135,17 @@ void ResultsWindow::changeEvent(QEvent* event) {
 }
 
 void resultsWindowResized(ResultsWindow& window) {
+    const LayoutScale& scale = window.scale();
     const QSize outer = window.frameGeometry().size();
-    const auto limited = [](int value) {
-        return std::clamp(value, 0, ResultsWindow::LIST_SIZE_LIMIT);
+    // The rule and its limits count in design units, truncated as they become pixels; with an
+    // unscaled window they are pixels.
+    const auto side = [&](int outerPixels, int margin) {
+        const double design = std::clamp(scale.toDesign(outerPixels) - margin, 0.0,
+                                         double(ResultsWindow::LIST_SIZE_LIMIT));
+        return int(std::trunc(design * scale.factor()));
     };
-    const int width = limited(outer.width() - ResultsWindow::LIST_WIDTH_MARGIN);
-    const int height = limited(outer.height() - ResultsWindow::LIST_HEIGHT_MARGIN);
-    window.list()->resize(width, height);
+    window.list()->resize(side(outer.width(), ResultsWindow::LIST_WIDTH_MARGIN),
+                          side(outer.height(), ResultsWindow::LIST_HEIGHT_MARGIN));
 }
 
 void openResultsWindow(Engine& engine, QtControls& controls) {

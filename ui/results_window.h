@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "ui/layout_scale.h"
 #include "ui/screen_fit.h"
 
 #include <QWidget>
@@ -16,16 +17,19 @@ class ReportList;
 class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
+    // In design units, like every place and size of the window.
     static constexpr QSize OUTER_SIZE{500, 600};
     static constexpr int LIST_WIDTH_MARGIN = 30;
     static constexpr int LIST_HEIGHT_MARGIN = 140;
     static constexpr int LIST_SIZE_LIMIT = 32627;
+    static constexpr QPoint LIST_PLACE{15, 100};
 
     // Owned by `owner`: kept above it, without a taskbar entry of its own.
     ResultsWindow(QtControls& controls, QWidget* owner);
     ~ResultsWindow() override;
 
     ReportList* list() const { return list_; }
+    const LayoutScale& scale() const { return scale_; }
     // Centred in the available area of its screen, and no larger than that area.
     void placeOnScreen();
 
@@ -40,13 +44,14 @@ private:
     void fitOuterSize();
 
     QtControls& controls_;
+    LayoutScale scale_ = LayoutScale::forApplication();
     ReportList* list_ = nullptr;
-    ScreenFit screenFit_{OUTER_SIZE, OUTER_SIZE};
+    ScreenFit screenFit_{scale_.toPixels(OUTER_SIZE), scale_.toPixels(OUTER_SIZE)};
     Announcer* announcer_ = nullptr;
     bool reportSpoken_ = false;
 };
 
-// Keeps the list 30 pixels narrower and 140 lower than the window's outer size.
+// Keeps the list 30 design units narrower and 140 lower than the window's outer size.
 void resultsWindowResized(ResultsWindow& window);
 
 // Opens a new results window over the main window, filled with the report, and returns once the

@@ -8,7 +8,10 @@
 #include "ui/widgets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,9 +29,28 @@ bool displayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// Qt's own texts (the answer box's context menu, the buttons of its dialogs) in the program's
+// language, whatever the locale: from Qt's translations where Qt is installed (a Linux
+// distribution's package), else from beside the program (a Windows installation).
+void useChineseQtTexts() {
+    const QString name = QStringLiteral("qtbase_zh_CN");
+    if (QCoreApplication::instance()->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    translator->setObjectName(name);
+    const QString besideProgram =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        translator->load(name, besideProgram))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 void setUpApplication() {
+    useChineseQtTexts();
     widgets::useDropDownStyle();
     useContrastStyle();
     QApplication::setWindowIcon(widgets::programIcon());

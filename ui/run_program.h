@@ -7,7 +7,7 @@ namespace varnoq {
 int runProgram(int argc, char** argv);
 
 // Applies the application-wide look both windows expect: the icon, the default font with a
-// Chinese face behind it. Tests call it too.
+// Chinese face behind it, Qt's own texts in Chinese. Tests call it too.
 void setUpApplication();
 
 } // namespace varnoq

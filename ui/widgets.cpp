@@ -5,8 +5,8 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <algorithm>
 
@@ -15,10 +15,10 @@ namespace varnoq::widgets {
 namespace {
 
 const QStringList& yaheiFaces() {
-    static const QStringList faces = {
-        QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
-        QStringLiteral("WenQuanYi Zen Hei")};
+    static const QStringList faces = {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+                                      QStringLiteral("Noto Sans CJK SC"),
+                                      QStringLiteral("WenQuanYi Micro Hei"),
+                                      QStringLiteral("WenQuanYi Zen Hei")};
     return faces;
 }
 
@@ -41,10 +41,10 @@ void useInstalledFaces(QWidget* window) {
     // A family that several foundries make is listed once for each, as "family [foundry]".
     for (QString& family : installed)
         family = family.section(QStringLiteral(" ["), 0, 0);
-    const auto face = std::find_if(yaheiFaces().begin(), yaheiFaces().end(),
-                                   [&](const QString& family) {
-                                       return installed.contains(family, Qt::CaseInsensitive);
-                                   });
+    const auto face =
+        std::find_if(yaheiFaces().begin(), yaheiFaces().end(), [&](const QString& family) {
+            return installed.contains(family, Qt::CaseInsensitive);
+        });
     if (face == yaheiFaces().end())
         return;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -57,7 +57,8 @@ void useInstalledFaces(QWidget* window) {
 }
 
 QIcon programIcon() {
-    // Named as PNG, so that Qt does not load every image plugin it has to ask which of them reads it.
+    // Named as PNG, so that Qt does not load every image plugin it has to ask which of them reads
+    // it.
     QImageReader reader(QStringLiteral(":/varnoq/icon-64.png"), "png");
     reader.setAutoDetectImageFormat(false);
     return QIcon(QPixmap::fromImage(reader.read()));
@@ -102,12 +103,27 @@ GroupBox::GroupBox(const QString& name, const QString& title, const QRect& geome
     useButtonFace(this);
 }
 
+GroupBox* makeUntitledGroupBox(QWidget* window, const QString& name, const QRect& design,
+                               const LayoutScale& scale) {
+    constexpr int FRAME_TOP = 7;
+    auto* box = new GroupBox(name, {}, scale.toPixels(design), window);
+    box->setUntitledFrameTop(scale.pixelAt(design.top() + FRAME_TOP) - scale.pixelAt(design.top()));
+    return box;
+}
+
+void GroupBox::setUntitledFrameTop(int top) {
+    untitledFrameTop_ = top;
+    update();
+}
+
 void GroupBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     const QPalette& colours = palette();
+    const int frameTop =
+        title().isEmpty() && untitledFrameTop_ >= 0 ? untitledFrameTop_ : metrics.height() / 2;
     // An etched line: dark, with a light one just inside it, as classic desktops draw it.
-    const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
+    const QRect frame = rect().adjusted(0, frameTop, -1, -1);
     painter.setPen(colours.color(QPalette::Mid));
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
     painter.setPen(colours.color(QPalette::Light));
@@ -163,8 +179,8 @@ void useDropDownStyle() {
 }
 
 DropDownList::DropDownList(const QString& name, const QRect& geometry, const QStringList& items,
-                           int selected, QWidget* parent)
-    : QComboBox(parent) {
+                           int selected, QWidget* parent, int droppedHeight)
+    : QComboBox(parent), droppedHeight_(droppedHeight) {
     setObjectName(name);
     setEditable(false);
     addItems(items);
@@ -185,7 +201,7 @@ void DropDownList::showPopup() {
     // Placed before it is shown: on Wayland a list cannot be moved once it is on the screen.
     QWidget* popup = view()->window();
     if (popup != window())
-        popup->setFixedHeight(DROPPED_HEIGHT - height());
+        popup->setFixedHeight(droppedHeight_ - height());
     openingList_ = true;
     QComboBox::showPopup();
     openingList_ = false;

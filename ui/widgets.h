@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/layout_scale.h"
+
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
@@ -34,25 +36,38 @@ class GroupBox : public QGroupBox {
 public:
     GroupBox(const QString& name, const QString& title, const QRect& geometry, QWidget* parent);
 
+    // Without a title the frame's top stands where the layout puts it, not half a line of the
+    // font down: labels may lie just below it, and a larger font would put it under them.
+    void setUntitledFrameTop(int top);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int untitledFrameTop_ = -1;
 };
 
+// A group box without a title at its design place in the window, its frame's top half a line of
+// the design font below its top.
+GroupBox* makeUntitledGroupBox(QWidget* window, const QString& name, const QRect& design,
+                               const LayoutScale& scale);
+
 // A drop-down list without an edit field, coloured like an input field, whose open list hangs below
-// it so that control and list together are DROPPED_HEIGHT tall, or stands above it where the
-// screen ends. Qt's styles lay the open list over the control instead.
+// it so that control and list together are `droppedHeight` tall (DROPPED_HEIGHT in the design), or
+// stands above it where the screen ends. Qt's styles lay the open list over the control instead.
 class DropDownList : public QComboBox {
     Q_OBJECT
 public:
     static constexpr int DROPPED_HEIGHT = 160;
 
     DropDownList(const QString& name, const QRect& geometry, const QStringList& items, int selected,
-                 QWidget* parent);
+                 QWidget* parent, int droppedHeight = DROPPED_HEIGHT);
 
     void showPopup() override;
     bool openingList() const { return openingList_; }
 
 private:
+    int droppedHeight_;
     bool openingList_ = false;
 };
 

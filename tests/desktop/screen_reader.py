@@ -89,10 +89,7 @@ class ScreenReader(Started):
         with open(os.path.join(config, "modules", "silent.conf"), "w", encoding="utf-8") as module:
             module.write(_SILENT_MODULE)
 
-        session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        wait_until(lambda: "unix:" in session.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-             "org.a11y.Bus.GetAddress"], check=False), what="the AT-SPI bus")
+        start_accessibility_bus(session)
         # In the foreground and for as long as the session lasts: its process is ours to end.
         session.start(["speech-dispatcher", "--run-single", "--timeout", "0"])
         socket = os.path.join(session.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
@@ -112,20 +109,7 @@ class ScreenReader(Started):
         if self.orca and self.orca.poll() is None:
             os.killpg(self.orca.pid, signal.SIGKILL)
             self.orca.wait()
-        # The AT-SPI registry and the accessibility bus are started by the buses, out of the
-        # session's reach: end whatever still runs with this session's runtime folder.
-        runtime = f"XDG_RUNTIME_DIR={self.session.env['XDG_RUNTIME_DIR']}".encode()
-        own = {os.getpid()} | {process.pid for process in self.session.processes
-                               if process.poll() is None}
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit() or int(entry) in own:
-                continue
-            try:
-                with open(f"/proc/{entry}/environ", "rb") as environ:
-                    if runtime in environ.read().split(b"\0"):
-                        os.kill(int(entry), signal.SIGKILL)
-            except (OSError, ProcessLookupError):
-                pass
+        end_accessibility_bus(self.session)
 
     # What Orca said.
 
@@ -190,9 +174,39 @@ class ScreenReader(Started):
     # The program as a screen reader sees it.
 
     def accessible_texts(self, application, descriptions=None, role=None, window=None):
-        """Names of the application's objects, read through AT-SPI: by description (a dict from
-        description to name), or every object of a role in a window (a list in tree order)."""
-        script = """
+        return accessible_texts(self.session, application, descriptions, role, window)
+
+
+def start_accessibility_bus(session):
+    """The AT-SPI bus on a session with a D-Bus session bus, through which the tests read the
+    program as assistive tools do."""
+    session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    wait_until(lambda: "unix:" in session.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+         "org.a11y.Bus.GetAddress"], check=False), what="the AT-SPI bus")
+
+
+def end_accessibility_bus(session):
+    # The AT-SPI registry and the accessibility bus are started by the buses, out of the
+    # session's reach: end whatever still runs with this session's runtime folder.
+    runtime = f"XDG_RUNTIME_DIR={session.env['XDG_RUNTIME_DIR']}".encode()
+    own = {os.getpid()} | {process.pid for process in session.processes
+                           if process.poll() is None}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in own:
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if runtime in environ.read().split(b"\0"):
+                    os.kill(int(entry), signal.SIGKILL)
+        except (OSError, ProcessLookupError):
+            pass
+
+
+def accessible_texts(session, application, descriptions=None, role=None, window=None):
+    """Names of the application's objects, read through AT-SPI: by description (a dict from
+    description to name), or every object of a role in a window (a list in tree order)."""
+    script = """
 import json, sys, pyatspi
 application, descriptions, role, window = json.loads(sys.argv[1])
 def walk(node):
@@ -213,6 +227,22 @@ for app in apps:
                 found.append(node.name)
 print(json.dumps(found))
 """
-        output = self.session.run(
-            [SYSTEM_PYTHON, "-c", script, json.dumps([application, descriptions, role, window])])
-        return json.loads(output)
+    output = session.run(
+        [SYSTEM_PYTHON, "-c", script, json.dumps([application, descriptions, role, window])])
+    return json.loads(output)
+
+
+class AccessibilityBus(Started):
+    """The AT-SPI bus alone, without a screen reader, on a desktop.Session with a session bus."""
+
+    def __init__(self, session):
+        self.session = session
+
+    def _start(self):
+        start_accessibility_bus(self.session)
+
+    def close(self):
+        end_accessibility_bus(self.session)
+
+    def accessible_texts(self, application, descriptions=None, role=None, window=None):
+        return accessible_texts(self.session, application, descriptions, role, window)

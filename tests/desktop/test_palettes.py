@@ -31,10 +31,19 @@ def qt6ct(scheme):
     return configure
 
 
+def gtk_dark(session):
+    # Qt's own default font rather than GTK's 10 pt, so that only the colours differ.
+    folder = os.path.join(session.env["XDG_CONFIG_HOME"], "gtk-3.0")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "settings.ini"), "w", encoding="utf-8") as settings:
+        settings.write("[Settings]\ngtk-font-name=Sans Serif 9\n")
+    return {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}
+
+
 PALETTES = {
     "default": lambda session: {},
     # What a GNOME user with the dark style gets through Debian's qt6-gtk-platformtheme.
-    "Adwaita-dark": lambda session: {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"},
+    "Adwaita-dark": gtk_dark,
     "HighContrast": qt6ct("HighContrast"),
     "HighContrastInverse": qt6ct("HighContrastInverse"),
 }
