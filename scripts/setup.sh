@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, only when missing, everything the build, the tests and the screenshots need.
-# Debian 12 (bookworm), run as root.
+# Debian 12 (bookworm), run as root. `setup.sh windows` adds what the Windows build needs.
 set -euo pipefail
 
 packages=(
@@ -35,6 +35,16 @@ packages=(
   # Wayland: Qt's Wayland platform, and Weston (its X11 back end nests it in Xvfb for the tests)
   qt6-wayland weston
 )
+
+# The Windows build, its tests under Wine and its release; kept out of the Linux set so that the
+# Linux tests do not pull in a cross compiler and Wine. The Qt for Windows is built from Debian's
+# qt6-base source package (scripts/build-qt-windows.sh), with its host tools from qt6-base-dev.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix dpkg-dev wine64 nsis zip qt6-translations-l10n
+)
+if [ "${1:-}" = windows ]; then
+  packages+=("${windows_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
