@@ -34,7 +34,11 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
   file(MAKE_DIRECTORY ${test_libraries}/fonts)
   file(CREATE_LINK ${cjk_font} ${test_libraries}/fonts/wqy-microhei.ttc SYMBOLIC)
   # Wine sees the root of the Linux file system as drive Z:.
-  file(WRITE ${CMAKE_BINARY_DIR}/tests/qt.conf
+  # Qt puts every Windows program of the build in one folder, beside its DLLs.
+  if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+    set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
+  file(WRITE ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/qt.conf
        "[Paths]\nPrefix = Z:${VARNOQ_QT_PREFIX}\nLibraries = Z:${test_libraries}\n")
   list(JOIN VARNOQ_MINGW_DLL_DIRS ":" mingw_dirs)
   set(CMAKE_CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/scripts/wine-test.sh

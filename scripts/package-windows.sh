@@ -29,7 +29,19 @@ stage=$work/$name
 rm -rf "$work"
 mkdir -p "$stage" "$root/dist"
 
-"$triplet-strip" -o "$stage/varnoq.exe" build/windows/app/varnoq.exe
+# Qt's build puts the Windows programs at the top of the build tree, beside their DLLs.
+"$triplet-strip" -o "$stage/varnoq.exe" build/windows/varnoq.exe
+# A program for the desktop, with no console window, and with its icon for Explorer and shortcuts
+# (an icon group among the top-level resources).
+headers=$("$triplet-objdump" -p "$stage/varnoq.exe")
+if ! grep -q '^Subsystem.*(Windows GUI)' <<<"$headers"; then
+  echo "package-windows: varnoq.exe is not a Windows GUI program" >&2
+  exit 1
+fi
+if ! grep -qE '^[0-9a-f]+   Entry: ID: 0x00000e,' <<<"$headers"; then
+  echo "package-windows: varnoq.exe has no icon" >&2
+  exit 1
+fi
 # The windows platform and the native (Vista) style; PNG, the only image format used, is built
 # into Qt Gui.
 for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
@@ -62,7 +74,7 @@ while ((${#queue[@]})); do
     if [ -n "$found" ]; then
       "$triplet-strip" --strip-unneeded -o "$stage/$dll" "$found"
       queue+=("$stage/$dll")
-    elif ! ls "$system_dlls" | grep -qix "$dll"; then
+    elif [ -z "$(find "$system_dlls" -maxdepth 1 -iname "$dll" -print -quit)" ]; then
       echo "package-windows: $file needs $dll, which is neither built nor part of Windows" >&2
       exit 1
     fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine, as CTest's emulator for the windows preset.
 # Usage: wine-test.sh --prefix WINEPREFIX --dlls DIR[:DIR...] -- PROGRAM.exe [ARGUMENTS...]
-# Wine passes no QT_* variable on, so the platform is given on the command line. What QtTest
+# Wine passes no QT_* variable on, so the platform (offscreen) is given on the command line. What QtTest
 # writes to the console does not reach us under Wine, so a test writes its log to a file
 # (-o FILE,txt among its arguments) and it is printed here. A test fails when the program does, or
 # when it stops before QtTest's totals (a crash inside Wine's exception handling can still exit 0).
@@ -53,8 +53,12 @@ for ((i = 1; i < ${#args[@]}; i++)); do
   fi
 done
 
+# Only a program on Qt Gui takes a platform; QtTest refuses options it does not know.
+if x86_64-w64-mingw32-objdump -p "${args[0]}" | grep "DLL Name: Qt6Gui.dll" >/dev/null; then
+  args+=(-platform offscreen)
+fi
 status=0
-"$wine" "${args[@]}" -platform offscreen || status=$?
+"$wine" "${args[@]}" || status=$?
 for log in "${logs[@]}"; do
   if [ ! -s "$log" ]; then
     echo "wine-test: $log: no test log: the program did not get to its tests" >&2

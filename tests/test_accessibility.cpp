@@ -119,9 +119,9 @@ void AccessibilityTest::controlsAreNamed() {
     QFETCH(QString, name);
     QFETCH(QString, labelledBy);
     if (role == QAccessible::ComboBox && QSysInfo::productType() == QLatin1String("windows")) {
-        // Qt for Windows names a drop-down after its label, for the screen readers there, and
-        // gives the chosen item as its value.
-        QCOMPARE(view->text(QAccessible::Name), labelledBy);
+        // Qt for Windows names a drop-down after its label, less the colon, for the screen
+        // readers there, and gives the chosen item as its value.
+        QCOMPARE(view->text(QAccessible::Name) + QStringLiteral("："), labelledBy);
         QCOMPARE(view->text(QAccessible::Value), name);
     } else {
         QCOMPARE(view->text(QAccessible::Name), name);
