@@ -74,7 +74,8 @@ while ((${#queue[@]})); do
     if [ -n "$found" ]; then
       "$triplet-strip" --strip-unneeded -o "$stage/$dll" "$found"
       queue+=("$stage/$dll")
-    elif [ -z "$(find "$system_dlls" -maxdepth 1 -iname "$dll" -print -quit)" ]; then
+    elif [[ ! $dll =~ ^(api|ext)-ms- ]] && # API sets, which Windows resolves itself
+      [ -z "$(find "$system_dlls" -maxdepth 1 -iname "$dll" -print -quit)" ]; then
       echo "package-windows: $file needs $dll, which is neither built nor part of Windows" >&2
       exit 1
     fi

@@ -106,6 +106,7 @@ class WindowsInstallerTest(unittest.TestCase):
             self.session.key("Return")
             time.sleep(1)
         self.shot("windows-test", main)
+        self.shot("windows-desktop")  # with the window manager's title bar and the icon
         box = self.session.wait_window("^信息：$", timeout=120)
         self.session.wait_active(box, timeout=60)
         time_up = self.shot("windows-time-up", box)
