@@ -24,6 +24,7 @@ SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/Varnoq 口算练�
 START = (407, 225)
 RESULTS = (407, 275)
 QUESTION = (20, 20, 300, 70)  # the question and the answer box, left of the progress bars
+MOTIF_MAXIMIZE = 0x10
 # Wine on a loaded machine: making a prefix alone can take a minute or more.
 SLOW = 300
 
@@ -94,6 +95,9 @@ class WindowsInstallerTest(unittest.TestCase):
         self.session.wait_active(main, timeout=60)
         # Its icon reaches the window manager, for the title bar and the taskbar.
         self.assertRegex(self.session.xprop(main, "_NET_WM_ICON"), r"_NET_WM_ICON\(CARDINAL\) = ")
+        # No maximize box, as on Linux: Wine passes the window's style on as Motif functions.
+        functions = int(self.session.xprop(main, "_MOTIF_WM_HINTS").split("=")[1].split(",")[1], 16)
+        self.assertFalse(functions & MOTIF_MAXIMIZE, "the main window has a maximize box")
         start = self.shot("windows-main", main)
         self.assertGreater(dark_pixels(start), 200, "the main window shows no text")
 
