@@ -1,6 +1,7 @@
 """The Windows release under Wine on Xvfb with openbox, as a person would use it.
 
-The installer (VARNOQ_SETUP, from scripts/package-windows.sh) installs silently into a Wine
+The portable program (VARNOQ_ZIP, from scripts/package-windows.sh) starts from the folder it is
+unpacked to. The installer (VARNOQ_SETUP) installs silently into a Wine
 prefix of its own: the program, a Start-menu entry and an entry in the installed-programs list.
 The installed program then goes through one whole test with real clicks and keys, to 时间结束！
 and the results window; the screens are kept (VARNOQ_SCREENSHOTS) and checked. The uninstaller
@@ -12,10 +13,12 @@ import re
 import subprocess
 import time
 import unittest
+import zipfile
 
 import desktop
 
 SETUP = os.environ.get("VARNOQ_SETUP", "")
+PORTABLE = os.environ.get("VARNOQ_ZIP", "")
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 APP_KEY = r"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnoq"
@@ -34,8 +37,8 @@ def dark_pixels(image, area=None):
     return sum(1 for p in image.pixels(left, top, width, height) if sum(p) < 3 * 100)
 
 
-@unittest.skipUnless(SETUP, "VARNOQ_SETUP names no installer")
-class WindowsInstallerTest(unittest.TestCase):
+@unittest.skipUnless(SETUP and PORTABLE, "VARNOQ_SETUP and VARNOQ_ZIP name no release")
+class WindowsReleaseTest(unittest.TestCase):
     def setUp(self):
         self.session = desktop.Session().__enter__()
         self.addCleanup(self.session.close)
@@ -139,6 +142,18 @@ class WindowsInstallerTest(unittest.TestCase):
         self.wine_idle()
         self.assertFalse(os.path.exists(os.path.join(self.drive, SHORTCUT)))
         self.assertIsNone(self.registry(), "the installed-programs entry is left behind")
+
+    def test_the_portable_program_starts_from_its_folder(self):
+        with zipfile.ZipFile(PORTABLE) as archive:
+            archive.extractall(self.drive)
+        folder = os.path.basename(PORTABLE)[:-len(".zip")]
+        program = self.session.start([WINE, rf"C:\{folder}\varnoq.exe"], env=self.env)
+        main = self.session.wait_window("^Varnoq$", timeout=SLOW)
+        self.session.wait_active(main, timeout=60)
+        self.assertGreater(dark_pixels(self.shot("windows-portable", main)), 200,
+                           "the main window shows no text")
+        self.session.key("Escape")
+        self.assertEqual(program.wait(timeout=60), 0)
 
 
 if __name__ == "__main__":
