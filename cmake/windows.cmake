@@ -9,8 +9,8 @@ add_link_options(-fstack-protector-strong)
 # The ELF checks of the program (readelf) and the Linux desktop files' validators do not apply.
 set(VARNOQ_LINUX_PACKAGING_TESTS OFF)
 
-# The MinGW run-time DLLs every program here needs: the tests load them from where the compiler
-# keeps them, scripts/package-windows.sh ships them.
+# Where the compiler keeps the MinGW run-time DLLs that every program here needs; the tests load
+# them from there.
 set(VARNOQ_MINGW_DLL_DIRS)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll libssp-0.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
@@ -33,8 +33,8 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
   set(test_libraries ${CMAKE_BINARY_DIR}/test-qt-libraries)
   file(MAKE_DIRECTORY ${test_libraries}/fonts)
   file(CREATE_LINK ${cjk_font} ${test_libraries}/fonts/wqy-microhei.ttc SYMBOLIC)
-  # Wine sees the root of the Linux file system as drive Z:.
-  # Qt puts every Windows program of the build in one folder, beside its DLLs.
+  # Qt puts every Windows program of the build in one folder, beside its DLLs. Wine sees the
+  # root of the Linux file system as drive Z:.
   if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
     set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()

@@ -62,9 +62,11 @@ if ((${#missing[@]})); then
   if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' -e '^auxfiles$')" ]; then
     apt-get update
   fi
-  if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
+  # Another apt run (a helper's, unattended upgrades) may hold the lock for a while.
+  install=(apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends)
+  if ! "${install[@]}" "${missing[@]}"; then
     # stale package lists are the usual cause
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
+    apt-get -o DPkg::Lock::Timeout=900 update
+    "${install[@]}" "${missing[@]}"
   fi
 fi

@@ -2,7 +2,7 @@
 # Sets up a fresh Debian 12 machine (as root), builds, and runs every test.
 # Usage: bash scripts/test.sh [preset]   (presets: default, sanitize, windows)
 # windows cross-builds for Windows and runs the tests under Wine; the first run builds Qt for
-# Windows (scripts/build-qt-windows.sh, about 20 minutes on two cores), later runs reuse it.
+# Windows (scripts/build-qt-windows.sh, 20 to 30 minutes on two cores), later runs reuse it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
