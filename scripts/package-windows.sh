@@ -82,7 +82,7 @@ while ((${#queue[@]})); do
   done
 done
 
-# The same bytes from the same sources: file times from the changelog, a fixed order.
+# File times from the changelog and a fixed order: the archive differs only where its files do.
 timestamp=$(dpkg-parsechangelog -l debian/changelog -S Timestamp)
 find "$stage" -exec touch -h -d "@$timestamp" {} +
 zip_file=$root/dist/$name.zip
