@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, only when missing, everything the build, the tests and the screenshots need.
-# Debian 12 (bookworm), run as root.
+# Debian 12 (bookworm), run as root. `setup.sh windows` adds what the Windows build needs.
 set -euo pipefail
 
 packages=(
@@ -36,6 +36,16 @@ packages=(
   qt6-wayland weston
 )
 
+# The Windows build, its tests under Wine and its release; kept out of the Linux set so that the
+# Linux tests do not pull in a cross compiler and Wine. The Qt for Windows is built from Debian's
+# qt6-base source package (scripts/build-qt-windows.sh), with its host tools from qt6-base-dev.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix dpkg-dev wine64 nsis zip qt6-translations-l10n
+)
+if [ "${1:-}" = windows ]; then
+  packages+=("${windows_packages[@]}")
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -52,9 +62,11 @@ if ((${#missing[@]})); then
   if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' -e '^auxfiles$')" ]; then
     apt-get update
   fi
-  if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
+  # Another apt run (a helper's, unattended upgrades) may hold the lock for a while.
+  install=(apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends)
+  if ! "${install[@]}" "${missing[@]}"; then
     # stale package lists are the usual cause
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
+    apt-get -o DPkg::Lock::Timeout=900 update
+    "${install[@]}" "${missing[@]}"
   fi
 fi

@@ -116,9 +116,17 @@ void AccessibilityTest::controlsAreNamed() {
     DrillFixture drill;
     QAccessibleInterface* view = readerView(drill, control.toStdString());
     QCOMPARE(int(view->role()), role);
-    QTEST(view->text(QAccessible::Name), "name");
-    QTEST(view->text(QAccessible::Description), "description");
+    QFETCH(QString, name);
     QFETCH(QString, labelledBy);
+    if (role == QAccessible::ComboBox && QSysInfo::productType() == QLatin1String("windows")) {
+        // Qt for Windows names a drop-down after its label, less the colon, for the screen
+        // readers there, and gives the chosen item as its value.
+        QCOMPARE(view->text(QAccessible::Name) + QStringLiteral("："), labelledBy);
+        QCOMPARE(view->text(QAccessible::Value), name);
+    } else {
+        QCOMPARE(view->text(QAccessible::Name), name);
+    }
+    QTEST(view->text(QAccessible::Description), "description");
     // The group box labels everything in it too; the caption must be among the labels.
     QStringList labels;
     for (const auto& [other, relation] : view->relations(QAccessible::Label))

@@ -1,6 +1,7 @@
 #include "runtime/value_conversions.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <bit>
 #include <clocale>
 #include <cmath>
@@ -229,8 +230,11 @@ void TestValueConversions::normalizeNumberText() {
 }
 
 void TestValueConversions::conversionsIgnoreLocale() {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        QSKIP("the de_DE.UTF-8 locale is not available");
+    // German by the names the C libraries know it under: glibc's, then Microsoft's.
+    const char* const germanNames[] = {"de_DE.UTF-8", "German_Germany.1252"};
+    if (!std::any_of(std::begin(germanNames), std::end(germanNames),
+                     [](const char* name) { return std::setlocale(LC_ALL, name) != nullptr; })) {
+        QSKIP("no German locale is available");
     }
     const std::string decimalPoint = std::localeconv()->decimal_point;
     const double number = varnoq::toNumber("3.5");

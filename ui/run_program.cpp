@@ -21,12 +21,16 @@ namespace {
 
 // Without any display Qt aborts with a long plugin message; one clear line serves better.
 bool displayAvailable() {
+#ifdef _WIN32
+    return true; // a Windows session always has its desktop
+#else
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && *platform)
         return true;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+#endif
 }
 
 // Qt's own texts (the answer box's context menu, the buttons of its dialogs) in the program's
@@ -58,13 +62,11 @@ void setUpApplication() {
 }
 
 int runProgram(int argc, char** argv) {
-#ifndef _WIN32
     if (!displayAvailable()) {
         std::fprintf(stderr, "varnoq: no display found (DISPLAY is not set); to run without a "
                              "screen use: xvfb-run -a varnoq\n");
         return 1;
     }
-#endif
     TestState state;
     initTestState(state);
     // Runs at the end of this scope, after the event loop, also when it ends early.
