@@ -38,6 +38,14 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
   if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
     set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
+  # Qt's Chinese texts where the release puts them, beside the program.
+  set(qt_chinese /usr/share/qt6/translations/qtbase_zh_CN.qm)
+  if(NOT EXISTS ${qt_chinese})
+    message(FATAL_ERROR "No Qt translation for the tests: install qt6-translations-l10n (scripts/setup.sh)")
+  endif()
+  file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations)
+  file(CREATE_LINK ${qt_chinese} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations/qtbase_zh_CN.qm
+       SYMBOLIC)
   file(WRITE ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/qt.conf
        "[Paths]\nPrefix = Z:${VARNOQ_QT_PREFIX}\nLibraries = Z:${test_libraries}\n")
   list(JOIN VARNOQ_MINGW_DLL_DIRS ":" mingw_dirs)
