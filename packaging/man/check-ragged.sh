@@ -5,7 +5,8 @@
 # then starts at the tag's indent beyond the tag's own), are laid out that way on purpose.
 # Usage: check-ragged.sh PAGE
 set -e
-page="$(man -E UTF-8 -l -Tutf8 "$1" | col -b -x)"
+# Bold and underline come as escape sequences (groff 1.23) or overstrikes (groff 1.22).
+page="$(man -E UTF-8 -l -Tutf8 "$1" | sed 's/\x1b\[[0-9;]*m//g' | col -b -x)"
 printf '%s\n' "$page" | awk '
   function check(line, number) {
     if (match(line, /^       [!-~]+ +/) && RLENGTH == 14)
