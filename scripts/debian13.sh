@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the README's test command (scripts/test.sh) and the package check (scripts/check-package.sh)
-# in a bare Debian 13 (trixie) root, as a new user of that release would: as root, from a copy of
+# Runs the README's test command (scripts/test.sh), the package check (scripts/check-package.sh)
+# and the leak check (scripts/leak-check.sh) in a bare Debian 13 (trixie) root, as a new user of that release would: as root, from a copy of
 # the clone's tracked files (as they stand in the work tree), with nothing installed beforehand.
 #
 # The bare root is made once with debootstrap and kept, untouched, outside the work tree
@@ -123,8 +123,17 @@ else
   say "FAIL bash scripts/check-package.sh ($(($(seconds) - started)) s)"
 fi
 
+# The leak check too: its suppressions name what Qt 6.8 and glibc 2.41 report.
+started=$(seconds)
+if inside "$scratch" no bash -c 'cd /root/varnoq && bash scripts/leak-check.sh'; then
+  say "ok   bash scripts/leak-check.sh ($(($(seconds) - started)) s)"
+else
+  failed+=("bash scripts/leak-check.sh")
+  say "FAIL bash scripts/leak-check.sh ($(($(seconds) - started)) s)"
+fi
+
 if ((${#failed[@]})); then
   say "failed on Debian 13: ${failed[*]}" >&2
   exit 1
 fi
-say "the test command and the package check pass on Debian 13"
+say "the test command, the package check and the leak check pass on Debian 13"
