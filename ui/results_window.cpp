@@ -63,6 +63,11 @@ ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
                        {50, 200, 100}, this);
     list_->setFont(widgets::defaultFaceFont(12));
     list_->setGeometry(15, 100, 464, 460);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 would read the focused list's row before the statistics: the list takes the focus
+    // once they are said (Announcer::presentCurrentItem).
+    list_->setFocusPolicy(Qt::NoFocus);
+#endif
 
     useOwnTitleBarOnWayland(this);
     announcer_ = new Announcer(this);
