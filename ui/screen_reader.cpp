@@ -83,7 +83,6 @@ void Announcer::showNotice() {
     }
     if (QAbstractItemView* view = itemView_) {
         itemView_.clear();
-        const QModelIndex current = view->currentIndex();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         // Orca 48 reads the current row of a Qt 6.8 view as it takes the focus: the view, kept
         // out of the focus until now (see ResultsWindow), takes it after the texts. Orca 48 puts
@@ -92,9 +91,9 @@ void Announcer::showNotice() {
         QTimer::singleShot(FOCUS_AFTER_ANNOUNCEMENT, view, [view] {
             view->setFocus(Qt::OtherFocusReason);
         });
-        Q_UNUSED(current);
         return;
 #endif
+        const QModelIndex current = view->currentIndex();
         QAccessibleInterface* viewInterface = QAccessible::queryAccessibleInterface(view);
         QAccessibleTableInterface* table =
             viewInterface ? viewInterface->tableInterface() : nullptr;
