@@ -88,9 +88,8 @@ void Announcer::showNotice() {
         // out of the focus until now (see ResultsWindow), takes it after the texts. Orca 48 puts
         // a focus change before an announcement it has not said yet, hence the wait.
         view->setFocusPolicy(Qt::StrongFocus);
-        QTimer::singleShot(FOCUS_AFTER_ANNOUNCEMENT, view, [view] {
-            view->setFocus(Qt::OtherFocusReason);
-        });
+        QTimer::singleShot(FOCUS_AFTER_ANNOUNCEMENT, view,
+                           [view] { view->setFocus(Qt::OtherFocusReason); });
         return;
 #endif
         const QModelIndex current = view->currentIndex();
