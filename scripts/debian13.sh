@@ -57,7 +57,9 @@ inside() {
 remove_root() {
   local root="$1"
   [ -e "$root" ] || return 0
-  findmnt -rn -o TARGET | grep -F "$root/" | sort -r | while read -r target; do
+  local mounted
+  mounted="$(findmnt -rn -o TARGET | grep -F "$root/" | sort -r || true)"
+  for target in $mounted; do
     umount -l "$target" || true
   done
   rm -rf --one-file-system "$root"
