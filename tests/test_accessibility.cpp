@@ -333,10 +333,11 @@ void AccessibilityTest::resultsAreSaidOnOpening() {
         QTRY_COMPARE(listener.said,
                      QStringList{"共3题，对2题，错1题，正确率百分之67，错误率百分之33，用时30秒，"
                                  "每分钟6题，漏答0题"});
-        QCOMPARE(window->list()->currentIndex().row(), 0);
-        // The list has the focus, a tab stop, for the arrow keys to read the rows.
+        // The list then has the focus, a tab stop, for the arrow keys to read the rows from the
+        // first.
         QTRY_VERIFY(window->list()->hasFocus());
         QVERIFY(window->list()->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(window->list()->currentIndex().row(), 0);
         checked = true;
         QTest::keyClick(window, Qt::Key_Escape);
     });
