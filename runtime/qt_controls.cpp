@@ -180,6 +180,10 @@ void QtControls::messageBox(const std::string& text) {
     QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 finds a Qt 6.8 message box's text only in its description.
+    box.setAccessibleDescription(box.text());
+#endif
     // Wide enough for a title bar to show the whole caption beside an icon and three buttons.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         QFont titleFont = box.font();

@@ -3,7 +3,7 @@
 # they stand in the work tree) in a folder of its own, so that the packages land beside it; runs
 # lintian (no error, no warning), installs the package, runs its autopkgtest (debian/tests) against
 # the installed program, checks what it installed and opens the window from the desktop entry, and
-# removes the package again. Debian 12, as root; replaces an installed varnoq.
+# removes the package again. Debian 12 or 13, as root; replaces an installed varnoq.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

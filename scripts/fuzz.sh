@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 bash scripts/setup.sh
 
-cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER="clang++-$(bash scripts/clang-version.sh)" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/fuzz -j "$(nproc)"
 

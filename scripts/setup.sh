@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
 # Installs, only when missing, everything the build, the tests and the screenshots need.
-# Debian 12 (bookworm), run as root. `setup.sh windows` adds what the Windows build needs.
+# Debian 12 (bookworm) or 13 (trixie), run as root. `setup.sh windows` adds what the Windows build
+# needs.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export DEBIAN_FRONTEND=noninteractive
+have_lists() {
+  [ -n "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' -e '^auxfiles$')" ]
+}
+# A bare root has no package lists yet; the versioned names below are looked up in them.
+if ! have_lists && [ "$(id -u)" -eq 0 ]; then
+  apt-get update
+fi
+clang_version="$(bash scripts/clang-version.sh)"
 
 packages=(
   # build
@@ -16,11 +28,13 @@ packages=(
   # which times windows through the X server's DAMAGE extension inside a session bus of its own
   libbenchmark-dev python3 util-linux libxcb1-dev libxcb-damage0-dev pkgconf dbus-daemon
   # fuzzing (libFuzzer comes with clang) and the leak check
-  clang-14 libclang-rt-14-dev valgrind libc6-dbg
+  "clang-$clang_version" "libclang-rt-$clang_version-dev" valgrind libc6-dbg
   # the Debian package (debian/), its manual pages and its checks: dpkg-buildpackage, lintian,
   # the autopkgtest runner
   desktop-file-utils appstream dpkg-dev file binutils x11-utils man-db
   build-essential debhelper fakeroot lintian autopkgtest
+  # the package check copies the clone's tracked files with git
+  git
   # real desktops for tests/desktop: a window manager, a session bus, and the desktop palettes
   # that reach Qt programs (GNOME's through the GTK theme, others through qt6ct)
   openbox dbus qt6-gtk-platformtheme gnome-themes-extra qt6ct
@@ -34,6 +48,9 @@ packages=(
   orca speech-dispatcher espeak-ng
   # Wayland: Qt's Wayland platform, and Weston (its X11 back end nests it in Xvfb for the tests)
   qt6-wayland weston
+  # the same checks in a bare Debian 13 root (scripts/debian13.sh): debootstrap makes it, unshare
+  # (util-linux) and ip give it namespaces of its own
+  debootstrap iproute2
 )
 
 # The Windows build, its tests under Wine and its release; kept out of the Linux set so that the
@@ -58,11 +75,7 @@ if ((${#missing[@]})); then
     echo "setup: missing packages (${missing[*]}); run this script as root" >&2
     exit 1
   fi
-  export DEBIAN_FRONTEND=noninteractive
-  if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' -e '^auxfiles$')" ]; then
-    apt-get update
-  fi
-  # Another apt run (a helper's, unattended upgrades) may hold the lock for a while.
+  # Another apt run (unattended upgrades, say) may hold the lock for a while.
   install=(apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends)
   if ! "${install[@]}" "${missing[@]}"; then
     # stale package lists are the usual cause

@@ -25,13 +25,24 @@ QAccessibleInterface* readerView(DrillFixture& drill, std::string_view control) 
     return view;
 }
 
-// What the program has a screen reader say by itself: the texts of the notifications shown
-// while it lives, which Qt's bridge passes on to the screen reader as they are shown. (Offscreen
-// there is no bridge to listen to.)
+// What the program has a screen reader say by itself while it lives: from Qt 6.8 on, the texts
+// of its announcements; before, the texts of the notifications it shows, which Qt's bridge passes
+// on to the screen reader as they are shown. (Offscreen there is no bridge to listen to.)
 class Listener : public QObject {
 public:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Listener() {
+        current = this;
+        previous = QAccessible::installUpdateHandler(&Listener::update);
+    }
+    ~Listener() override {
+        QAccessible::installUpdateHandler(previous);
+        current = nullptr;
+    }
+#else
     Listener() { qApp->installEventFilter(this); }
     ~Listener() override { qApp->removeEventFilter(this); }
+#endif
     // What was said since the last call, once the events under way are done.
     QStringList take() {
         for (int n = 0; n < 3; ++n)
@@ -41,6 +52,34 @@ public:
     QStringList said;
 
 protected:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    static void update(QAccessibleEvent* event) {
+        if (!current)
+            return;
+        // A changed description of the focused control is said too (Orca 48), unless empty or
+        // the same as before.
+        if (event->type() == QAccessible::DescriptionChanged && event->object() &&
+            event->object() == QApplication::focusWidget()) {
+            const QString text = event->accessibleInterface()->text(QAccessible::Description);
+            QString& last = current->descriptions[event->object()];
+            if (!text.isEmpty() && text != last)
+                current->said << text;
+            last = text;
+            return;
+        }
+        if (event->type() != QAccessible::Announcement)
+            return;
+        // An announcer that could be seen or focused is marked, so that no comparison passes.
+        QString text = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+        QAccessibleInterface* view = event->accessibleInterface();
+        if (!view || !view->rect().isEmpty() || view->state().focusable)
+            text += " (takes room or the focus)";
+        current->said << text;
+    }
+    static inline Listener* current = nullptr;
+    QHash<QObject*, QString> descriptions;
+    QAccessible::UpdateHandler previous = nullptr;
+#endif
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             QAccessibleInterface* view = QAccessible::queryAccessibleInterface(watched);
@@ -174,10 +213,17 @@ void AccessibilityTest::questionIsReadAsAWhole() {
     drill.choose(组合框最大数, QStringLiteral("100"));
     drill.click(按钮开始);
     for (int n = 0; n < 10; ++n) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // The narration, written once the question is: the verdict, then the question.
+        QTRY_VERIFY(readerView(drill, 编辑框结果)
+                        ->text(QAccessible::Description)
+                        .endsWith(spokenQuestion(drill)));
+#else
         const QString shown = QStringLiteral("%1 %2 %3 =")
                                   .arg(drill.text(标签框数字1), drill.text(标签框运算符1),
                                        drill.text(标签框数字2));
         QCOMPARE(readerView(drill, 编辑框结果)->text(QAccessible::Description), shown);
+#endif
         drill.answer(QStringLiteral("1"));
     }
     drill.click(按钮重置);
@@ -295,6 +341,10 @@ void AccessibilityTest::resultsAreSaidOnOpening() {
         QTRY_COMPARE(listener.said,
                      QStringList{"共3题，对2题，错1题，正确率百分之67，错误率百分之33，用时30秒，"
                                  "每分钟6题，漏答0题"});
+        // The list then has the focus, a tab stop, for the arrow keys to read the rows from the
+        // first.
+        QTRY_VERIFY(window->list()->hasFocus());
+        QVERIFY(window->list()->focusPolicy() & Qt::TabFocus);
         QCOMPARE(window->list()->currentIndex().row(), 0);
         checked = true;
         QTest::keyClick(window, Qt::Key_Escape);

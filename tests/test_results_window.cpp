@@ -168,7 +168,11 @@ void ResultsWindowTest::layout() {
     const QImage drawn = list->grab().toImage(); // a sunken edge: dark above, light below
     QVERIFY(drawn.pixelColor(0, 0).lightness() <
             drawn.pixelColor(0, drawn.height() - 1).lightness());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // From Qt 6.8 on the list becomes a tab stop once the window is open and its statistics said
+    // (test_accessibility).
     QVERIFY(list->focusPolicy() & Qt::TabFocus);
+#endif
     for (QLabel* label : window.findChildren<QLabel*>())
         QVERIFY(!(label->focusPolicy() & Qt::TabFocus));
 }

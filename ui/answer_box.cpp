@@ -91,6 +91,17 @@ QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query, QVariant argume
     return QLineEdit::inputMethodQuery(query, argument);
 }
 
+bool AnswerBox::focusNextPrevChild(bool next) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Disabled with the focus when a test ends, the box would hand the focus on to a drop-down
+    // list, which Orca 48 with Qt 6.8 reads out just before the time-up message: the focus is let
+    // go instead (Qt clears it), and the message box takes it.
+    if (!isEnabled())
+        return false;
+#endif
+    return QLineEdit::focusNextPrevChild(next);
+}
+
 void AnswerBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         emit enterPressed();

@@ -124,12 +124,29 @@ void MainWindow::describeForScreenReaders() {
     speakDropDownValues(
         announcer, {child<QComboBox>(this, 组合框运算方式), child<QComboBox>(this, 组合框最大数),
                     child<QComboBox>(this, 组合框总时长), child<QComboBox>(this, 组合框单题时长)});
-    narrator_ = new TestNarrator(announcer, [this] {
+    const auto question = [this] {
         const auto shown = [this](std::string_view label) {
             return child<QLabel>(this, label)->text();
         };
         return spoken::question(shown(标签框数字1), shown(标签框运算符1), shown(标签框数字2));
+    };
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 passes a changed description on to the screen reader, and Orca 48 says it when it
+    // is the focused answer box's: the narration is the answer box's description, written whole
+    // once per answer, so that the question is neither said twice nor cut off by an
+    // announcement. Where Am I repeats it.
+    narrator_ = new TestNarrator(this, question, [this](const QString& text) {
+        auto* answer = child<QWidget>(this, 编辑框结果);
+        // The same words again must be said again: Orca says a description that changed.
+        answer->setAccessibleDescription({});
+        answer->setAccessibleDescription(text);
     });
+#else
+    // Qt 6.4 passes a changed description on as an object reference, where Orca 43 expects the
+    // new text, and says nothing: the announcer says the narration.
+    narrator_ = new TestNarrator(this, question,
+                                 [announcer](const QString& text) { announcer->say(text); });
+#endif
 }
 
 void MainWindow::describeQuestion() {
@@ -138,11 +155,17 @@ void MainWindow::describeQuestion() {
         return child<QLabel>(this, label)->text();
     };
     const QString first = shown(标签框数字1);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The narrator writes the description (see describeForScreenReaders); a reset clears it.
+    if (first.isEmpty())
+        child<QWidget>(this, 编辑框结果)->setAccessibleDescription({});
+#else
     QString question;
     if (!first.isEmpty())
         question =
             QStringLiteral("%1 %2 %3 =").arg(first, shown(标签框运算符1), shown(标签框数字2));
     child<QWidget>(this, 编辑框结果)->setAccessibleDescription(question);
+#endif
 }
 
 void MainWindow::buildQuestion() {

@@ -67,6 +67,11 @@ ResultsWindow::ResultsWindow(QtControls& controls, QWidget* owner)
                        {scale_.toPixels(50), scale_.toPixels(200), scale_.toPixels(100)}, this);
     list_->setFont(widgets::defaultFaceFont(scale_.toPixels(12)));
     list_->setGeometry(scale_.toPixels(QRect(LIST_PLACE, QSize(464, 460))));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 would read the focused list's row before the statistics: the list takes the focus
+    // once they are said (Announcer::presentCurrentItem).
+    list_->setFocusPolicy(Qt::NoFocus);
+#endif
 
     useOwnTitleBarOnWayland(this);
     announcer_ = new Announcer(this);

@@ -5,10 +5,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
+#include <chrono>
 
 namespace varnoq {
 
 namespace {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+constexpr std::chrono::milliseconds FOCUS_AFTER_ANNOUNCEMENT{300};
+#endif
 
 // The notification an Announcer shows to have its text spoken.
 class AnnouncerNotice : public QWidget {
@@ -60,16 +65,33 @@ void Announcer::presentCurrentItem(QAbstractItemView* view) {
 }
 
 void Announcer::showNotice() {
-    // Orca reads the notification when it turns from hidden to shown, so the same text twice is
-    // said twice.
     if (!pending_.isEmpty()) {
-        notice_->hide();
-        notice_->setAccessibleName(pending_.join(QStringLiteral("。")));
+        const QString text = pending_.join(QStringLiteral("。"));
         pending_.clear();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Qt 6.8 passes an announcement on as one, which Orca 48 says as it is; a notification
+        // would come with the word "notification" there.
+        QAccessibleAnnouncementEvent announcement(this, text);
+        QAccessible::updateAccessibility(&announcement);
+#else
+        // Orca reads the notification when it turns from hidden to shown, so the same text twice
+        // is said twice.
+        notice_->hide();
+        notice_->setAccessibleName(text);
         notice_->show();
+#endif
     }
     if (QAbstractItemView* view = itemView_) {
         itemView_.clear();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Orca 48 reads the current row of a Qt 6.8 view as it takes the focus: the view, kept
+        // out of the focus until now (see ResultsWindow), takes it after the texts. Orca 48 puts
+        // a focus change before an announcement it has not said yet, hence the wait.
+        view->setFocusPolicy(Qt::StrongFocus);
+        QTimer::singleShot(FOCUS_AFTER_ANNOUNCEMENT, view,
+                           [view] { view->setFocus(Qt::OtherFocusReason); });
+        return;
+#endif
         const QModelIndex current = view->currentIndex();
         QAccessibleInterface* viewInterface = QAccessible::queryAccessibleInterface(view);
         QAccessibleTableInterface* table =
@@ -83,8 +105,9 @@ void Announcer::showNotice() {
     }
 }
 
-TestNarrator::TestNarrator(Announcer* announcer, std::function<QString()> question)
-    : QObject(announcer), announcer_(announcer), question_(std::move(question)) {}
+TestNarrator::TestNarrator(QObject* parent, std::function<QString()> question,
+                           std::function<void(const QString&)> say)
+    : QObject(parent), question_(std::move(question)), say_(std::move(say)) {}
 
 void TestNarrator::answered(bool correct) {
     verdict_ << (correct ? QStringLiteral("对") : QStringLiteral("错"));
@@ -110,9 +133,11 @@ void TestNarrator::tell() {
         const QString question = question_();
         // A reset clears the question: nothing is left to say.
         if (!question.isEmpty()) {
+            QStringList said;
             if (!verdict_.isEmpty())
-                announcer_->say(verdict_.join(QStringLiteral("，")));
-            announcer_->say(question);
+                said << verdict_.join(QStringLiteral("，"));
+            said << question;
+            say_(said.join(QStringLiteral("。")));
         }
         verdict_.clear();
     });

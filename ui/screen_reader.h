@@ -29,7 +29,8 @@ public:
     void say(const QString& text);
     // Once the texts given so far are said, has the screen reader present the view's current item
     // as focused: a view that gets the focus ends up reported as focused itself by Qt 6.4, and Orca
-    // 43 then names the table but not its current row.
+    // 43 then names the table but not its current row. From Qt 6.8 on, gives the view the focus
+    // then, which has Orca 48 read the row.
     void presentCurrentItem(QAbstractItemView* view);
 
 private:
@@ -45,8 +46,9 @@ private:
 class TestNarrator : public QObject {
     Q_OBJECT
 public:
-    // `question` reads the question shown now, worded for speech.
-    TestNarrator(Announcer* announcer, std::function<QString()> question);
+    // `question` reads the question shown now, worded for speech; `say` has a text said.
+    TestNarrator(QObject* parent, std::function<QString()> question,
+                 std::function<void(const QString&)> say);
 
     void answered(bool correct);
     void timedOut();
@@ -55,8 +57,8 @@ public:
 private:
     void tell();
 
-    Announcer* announcer_;
     std::function<QString()> question_;
+    std::function<void(const QString&)> say_;
     QStringList verdict_;
     bool scheduled_ = false;
 };

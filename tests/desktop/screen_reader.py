@@ -44,7 +44,8 @@ GenericLanguage "zh" "cmn" "utf-8"
 GenericLanguage "en" "en" "utf-8"
 """
 
-_SPEECH_LINE = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)'(?:\{.*\}| voice=.*)?$")
+# Orca 43 writes the voice right after the text, Orca 48 after a space.
+_SPEECH_LINE = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)'(?: ?\{.*\}| voice=.*)?$")
 
 
 class Utterance:

@@ -22,7 +22,11 @@ DrillFixture::DrillFixture(std::uint32_t seed) {
     // The created event seeded from the clock; tests want a known sequence.
     random.seedRandom(seed);
     window->activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Qt 6.4's offscreen platform does not activate a window on request; from Qt 6.5 on the call
+    // is deprecated and activateWindow() is enough.
     QApplication::setActiveWindow(window);
+#endif
     if (!QTest::qWaitForWindowActive(window))
         qWarning("the main window did not become active");
 }
