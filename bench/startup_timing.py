@@ -6,18 +6,24 @@ map of the first window and to its first painted pixels as the X server sees the
 resident set after a settle time. The two programs take turns (ABBA, so that neither always
 follows the other), after a few discarded warm-up runs that fill the page cache. Medians decide.
 
-With --max-cpu-ratio and --max-memory-mb it is a check: exit status 1 when the program's main
-thread, by the first paint, has run on a processor for more than that ratio of the bare window's
-time (medians), or its median resident set is more than that many megabytes above the bare
-window's. Time on a processor is the gate, not the wall clock: other work on the machine stretches
-the wall-clock figures (the main thread waits for a processor) but barely moves it. --max-map-ratio
-gates the wall-clock map as well, for a machine with nothing else running.
+With --instruction-runs N it also counts, under callgrind, the instructions each program carries
+out from its exec until it stands idle after its first paint, N times each (the count is the same
+to a few parts in ten thousand from run to run, whatever else the machine does).
+
+As a check, exit status 1 when the program's median count exceeds the bare window's by more than
+--max-instruction-ratio, its main thread's median time on a processor by the first paint exceeds
+the bare window's by more than --max-cpu-ratio, its median map time exceeds the bare window's by
+more than --max-map-ratio, or its median resident set is more than --max-memory-mb megabytes above
+the bare window's. The instruction count and the memory are what load does not move; time on a
+processor moves with the state of the caches and the processor's clock, and the wall-clock times
+with every other program on the machine, so those gates are for a machine kept quiet.
 """
 import argparse
 import os
 import statistics
 import subprocess
 import sys
+import tempfile
 
 
 FIGURES = (("map_ms", "exec to window mapped, ms"),
@@ -38,6 +44,24 @@ def run_once(watcher, command, settle_ms):
     return values
 
 
+def instructions_once(watcher, command, settle_ms):
+    """Instructions from exec until idle after the first paint, as callgrind counts them."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "callgrind.out")
+        result = subprocess.run([watcher, "--settle-ms", str(settle_ms), "--timeout-ms", "120000",
+                                 "valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
+                                 *command],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                timeout=300)
+        if result.returncode != 0:
+            sys.exit(f"startup_timing: {command[0]} under callgrind: {result.stderr.strip()}")
+        with open(out, encoding="utf-8") as counts:
+            for line in counts:
+                if line.startswith("totals:"):
+                    return int(line.split()[1])
+    sys.exit(f"startup_timing: no instruction count for {command[0]}")
+
+
 def describe(samples):
     return (f"median {statistics.median(samples):.1f} "
             f"(quartiles {statistics.quantiles(samples, n=4)[0]:.1f}–"
@@ -55,6 +79,9 @@ def main():
     parser.add_argument("--warm-up", type=int, default=2, help="discarded runs of each first")
     parser.add_argument("--settle-ms", type=int, default=500,
                         help="time after the first paint before the resident set is read")
+    parser.add_argument("--instruction-runs", type=int, default=0,
+                        help="runs of each program under callgrind, counting instructions")
+    parser.add_argument("--max-instruction-ratio", type=float)
     parser.add_argument("--max-cpu-ratio", type=float)
     parser.add_argument("--max-map-ratio", type=float)
     parser.add_argument("--max-memory-mb", type=float)
@@ -89,6 +116,22 @@ def main():
           f"resident set {memory_difference:+.1f} MB")
 
     failures = []
+    if args.instruction_runs:
+        counts = {key: [] for key in commands}
+        for turn in range(args.instruction_runs):
+            for key, command in commands.items():
+                # Long enough after the first paint for the program to have nothing left to do.
+                counts[key].append(instructions_once(args.watcher, command, 1000))
+        for key, values in counts.items():
+            print(f"{key}: instructions from exec until idle after the first paint, "
+                  f"{len(values)} runs: median {statistics.median(values):,} "
+                  f"(min {min(values):,}, max {max(values):,})")
+        instruction_ratio = (statistics.median(counts["program"]) /
+                             statistics.median(counts["bare"]))
+        print(f"ratio of medians: instructions {instruction_ratio:.3f}")
+        if args.max_instruction_ratio is not None and instruction_ratio > args.max_instruction_ratio:
+            failures.append(f"carries out {instruction_ratio:.3f} × the bare window's instructions "
+                            f"up to its first paint (at most {args.max_instruction_ratio})")
     if args.max_cpu_ratio is not None and cpu_ratio > args.max_cpu_ratio:
         failures.append(f"runs {cpu_ratio:.2f} × the bare window's processor time to its first "
                         f"paint (at most {args.max_cpu_ratio})")

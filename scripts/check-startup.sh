@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# CI: up to its first frame the program's main thread runs on a processor for at most 1.25 × the
-# time a bare Qt window with one Chinese caption takes (bench/bare_window.cpp), and the program
-# holds at most 10 MB more memory, both measured by turns in one run under Xvfb as the X server
-# and /proc see them (bench/startup_timing.py; medians of RUNS runs each, default 30). Processor
-# time, not the wall clock: other work on the machine makes the program wait for a processor,
-# which stretches the wall-clock figures (they are printed, and bench/measure.sh records them) but
-# hardly the time it runs. The caption is Chinese because the program's first frame is: both
-# load a CJK face before they draw. About a minute.
+# CI: from its exec until it stands idle after its first frame the program carries out at most
+# 1.25 × the instructions a bare Qt window with one Chinese caption does (bench/bare_window.cpp;
+# callgrind, median of 3 runs each), and holds at most 10 MB more memory (medians of RUNS runs each
+# by turns, default 30, as /proc sees them under Xvfb; bench/startup_timing.py). Both figures stand
+# still whatever else the machine does; the times from exec and on a processor, printed beside
+# them, do not: with other programs running, or the processor's clock and caches otherwise, the
+# same two programs have measured 1.17 and 1.28 × in processor time. The caption is Chinese
+# because the program's first frame is: both load a CJK face before they draw. About two minutes.
 # Debian 12, as root; builds what it needs in the default build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +34,7 @@ export DISPLAY=":$(head -n 1 "$display_file")"
 # A session bus of its own, as on a desktop; without one, D-Bus starts one for every program.
 dbus-run-session -- python3 bench/startup_timing.py --watcher "$build/bench/window_timing" \
   --bare "$build/bench/bare_window" --program "$build/app/varnoq" \
-  --bare-text "时间结束！" --runs "${RUNS:-30}" --settle-ms 300 --max-cpu-ratio 1.25 \
-  --max-memory-mb 10 \
+  --bare-text "时间结束！" --runs "${RUNS:-30}" --settle-ms 300 --max-memory-mb 10 \
+  --instruction-runs 3 --max-instruction-ratio 1.25 \
   2> >(grep -v 'Failed to set fd limit' >&2)
-echo "check-startup: the first frame's processor time and the memory are within bounds of the bare Qt window"
+echo "check-startup: the instructions to the first frame and the memory are within bounds of the bare Qt window"

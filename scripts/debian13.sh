@@ -110,31 +110,23 @@ inside "$scratch" yes bash -c 'cd /root/varnoq && bash scripts/setup.sh'
 say "set-up in $(($(seconds) - started)) s"
 
 failed=()
-started=$(seconds)
-# Orca 48 with Qt 6.8 does not yet say what Orca 43 says with Qt 6.4 (issue 16): the
-# screen-reader test is left out here until it does.
-if inside "$scratch" no bash -c 'cd /root/varnoq && bash scripts/test.sh default -E "^test_screen_reader$"'; then
-  say "ok   bash scripts/test.sh ($(($(seconds) - started)) s)"
-else
-  failed+=("bash scripts/test.sh")
-  say "FAIL bash scripts/test.sh ($(($(seconds) - started)) s)"
-fi
-started=$(seconds)
-if inside "$scratch" no bash -c 'cd /root/varnoq && bash scripts/check-package.sh'; then
-  say "ok   bash scripts/check-package.sh ($(($(seconds) - started)) s)"
-else
-  failed+=("bash scripts/check-package.sh")
-  say "FAIL bash scripts/check-package.sh ($(($(seconds) - started)) s)"
-fi
-
+# Runs one check in the scratch root, without the network, and notes how it went.
+check() {
+  local started
+  started=$(seconds)
+  if inside "$scratch" no bash -c "cd /root/varnoq && $1"; then
+    say "ok   $1 ($(($(seconds) - started)) s)"
+  else
+    failed+=("$1")
+    say "FAIL $1 ($(($(seconds) - started)) s)"
+  fi
+}
+# Orca 48 with Qt 6.8 does not yet say what Orca 43 says with Qt 6.4: the screen-reader test is
+# left out here until it does.
+check 'bash scripts/test.sh default -E "^test_screen_reader$"'
+check 'bash scripts/check-package.sh'
 # The leak check too: its suppressions name what Qt 6.8 and glibc 2.41 report.
-started=$(seconds)
-if inside "$scratch" no bash -c 'cd /root/varnoq && bash scripts/leak-check.sh'; then
-  say "ok   bash scripts/leak-check.sh ($(($(seconds) - started)) s)"
-else
-  failed+=("bash scripts/leak-check.sh")
-  say "FAIL bash scripts/leak-check.sh ($(($(seconds) - started)) s)"
-fi
+check 'bash scripts/leak-check.sh'
 
 if ((${#failed[@]})); then
   say "failed on Debian 13: ${failed[*]}" >&2

@@ -252,3 +252,24 @@ def screenshot_dir():
                                                                 "varnoq-screenshots"))
     os.makedirs(folder, exist_ok=True)
     return folder
+
+
+def qt6ct_desktop(session, points, appearance=""):
+    """Has the session's Qt programs take their style and font from qt6ct: Fusion, the given font
+    size, and any further [Appearance] lines (a colour scheme, say)."""
+    folder = os.path.join(session.env["XDG_CONFIG_HOME"], "qt6ct")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "qt6ct.conf"), "w", encoding="utf-8") as conf:
+        conf.write(f"[Appearance]\n{appearance}style=Fusion\n[Fonts]\n"
+                   f'general="Sans Serif,{points},-1,5,400,0,0,0,0,0,0,0,0,0,0,1"\n')
+    return {"QT_QPA_PLATFORMTHEME": "qt6ct"}
+
+
+def gtk_desktop(session, font):
+    """Has the session's Qt programs take their settings from GTK, whose font is the one GNOME's
+    settings daemon hands it from org.gnome.desktop.interface font-name."""
+    folder = os.path.join(session.env["XDG_CONFIG_HOME"], "gtk-3.0")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "settings.ini"), "w", encoding="utf-8") as settings:
+        settings.write(f"[Settings]\ngtk-font-name={font}\n")
+    return {"QT_QPA_PLATFORMTHEME": "gtk3"}

@@ -30,23 +30,11 @@ INK_CONTRAST = 1.25
 
 
 def qt6ct(points):
-    def configure(session):
-        folder = os.path.join(session.env["XDG_CONFIG_HOME"], "qt6ct")
-        os.makedirs(folder)
-        with open(os.path.join(folder, "qt6ct.conf"), "w", encoding="utf-8") as conf:
-            conf.write("[Appearance]\nstyle=Fusion\n[Fonts]\n"
-                       f'general="Sans Serif,{points},-1,5,400,0,0,0,0,0,0,0,0,0,0,1"\n')
-        return {"QT_QPA_PLATFORMTHEME": "qt6ct"}
-    return configure
+    return lambda session: desktop.qt6ct_desktop(session, points)
 
 
 def gnome(session):
-    # What GNOME's settings daemon hands GTK from org.gnome.desktop.interface font-name.
-    folder = os.path.join(session.env["XDG_CONFIG_HOME"], "gtk-3.0")
-    os.makedirs(folder)
-    with open(os.path.join(folder, "settings.ini"), "w", encoding="utf-8") as settings:
-        settings.write("[Settings]\ngtk-font-name=Cantarell 11\n")
-    return {"QT_QPA_PLATFORMTHEME": "gtk3"}
+    return desktop.gtk_desktop(session, "Cantarell 11")
 
 
 # name: (points, configure); in the order of growing font.

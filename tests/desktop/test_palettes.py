@@ -18,26 +18,16 @@ EDGE_CONTRAST = 3.0
 
 
 def qt6ct(scheme):
-    """A desktop whose Qt programs take their palette from qt6ct, with Fusion."""
-    def configure(session):
-        folder = os.path.join(session.env["XDG_CONFIG_HOME"], "qt6ct")
-        os.makedirs(folder)
-        with open(os.path.join(folder, "qt6ct.conf"), "w") as conf:
-            conf.write("[Appearance]\ncustom_palette=true\nstyle=Fusion\n"
-                       f"color_scheme_path={os.path.join(HERE, 'palettes', scheme)}.conf\n"
-                       # Qt's own default font, so that only the colours differ.
-                       '[Fonts]\ngeneral="Sans Serif,9,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"\n')
-        return {"QT_QPA_PLATFORMTHEME": "qt6ct"}
-    return configure
+    """A desktop whose Qt programs take their palette from qt6ct, with Fusion and Qt's own default
+    font, so that only the colours differ."""
+    scheme_path = os.path.join(HERE, "palettes", scheme) + ".conf"
+    return lambda session: desktop.qt6ct_desktop(
+        session, 9, f"custom_palette=true\ncolor_scheme_path={scheme_path}\n")
 
 
 def gtk_dark(session):
     # Qt's own default font rather than GTK's 10 pt, so that only the colours differ.
-    folder = os.path.join(session.env["XDG_CONFIG_HOME"], "gtk-3.0")
-    os.makedirs(folder)
-    with open(os.path.join(folder, "settings.ini"), "w", encoding="utf-8") as settings:
-        settings.write("[Settings]\ngtk-font-name=Sans Serif 9\n")
-    return {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}
+    return {**desktop.gtk_desktop(session, "Sans Serif 9"), "GTK_THEME": "Adwaita:dark"}
 
 
 PALETTES = {
