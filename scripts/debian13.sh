@@ -7,7 +7,9 @@
 # (VARNOQ_DEBIAN13_CACHE, /var/cache/varnoq/debian13 by default); every run works in a scratch
 # copy of it and throws the copy away. Downloaded packages are kept in the cache's archives/ for
 # the next run. --fresh makes the bare root anew; VARNOQ_DEBIAN13_KEEP=1 leaves the scratch root
-# in place afterwards, to look into. Run as root on the Debian 12 host.
+# in place afterwards, to look into. --prepare only makes the bare root and downloads what the
+# set-up will install, and runs no check: CI runs it beside its CPU-bound steps, as it mostly waits
+# on the network. Run as root on the Debian 12 host.
 #
 # The root runs in namespaces of its own: its mounts (/proc, /sys, /dev, /dev/pts, /dev/shm) go
 # with its last process, whatever way it ends, and so do its processes. The set-up step reaches
@@ -24,7 +26,11 @@ pristine="$cache/root"
 archives="$cache/archives"
 scratch="$cache/scratch"
 fresh=no
-[ "${1:-}" = --fresh ] && fresh=yes
+prepare=no
+case "${1:-}" in
+  --fresh) fresh=yes ;;
+  --prepare) prepare=yes ;;
+esac
 
 say() { echo "debian13: $*"; }
 seconds() { date +%s; }
@@ -87,20 +93,35 @@ EOF
   say "bare root made in $(($(seconds) - started)) s"
 fi
 
-remove_root "$scratch"
+# A throwaway copy of the bare root with the clone as a new user has it: the tracked files (as
+# they stand in the work tree), in a repository of their own.
+make_scratch() {
+  local root="$1"
+  remove_root "$root"
+  cp -a --reflink=auto "$pristine" "$root"
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  local tree="$root/root/varnoq" snapshot
+  mkdir -p "$tree"
+  snapshot="$(git stash create 2>/dev/null || true)"
+  git archive --format=tar "${snapshot:-HEAD}" | tar -x -C "$tree"
+  git -C "$tree" init -q
+  git -C "$tree" add -A
+  git -C "$tree" -c user.name=varnoq -c user.email=varnoq@localhost commit -qm "the tracked tree"
+}
+
+if [ "$prepare" = yes ]; then
+  started=$(seconds)
+  make_scratch "$cache/prepare"
+  trap 'remove_root "$cache/prepare"' EXIT
+  inside "$cache/prepare" yes bash -c \
+    'cd /root/varnoq && VARNOQ_SETUP_DOWNLOAD_ONLY=1 bash scripts/setup.sh'
+  say "packages downloaded in $(($(seconds) - started)) s"
+  exit 0
+fi
+
 [ "${VARNOQ_DEBIAN13_KEEP:-}" = 1 ] || trap 'remove_root "$scratch"' EXIT
 started=$(seconds)
-cp -a --reflink=auto "$pristine" "$scratch"
-cp /etc/resolv.conf "$scratch/etc/resolv.conf"
-
-# The clone as a new user has it: the tracked files, in a repository of their own.
-tree="$scratch/root/varnoq"
-mkdir -p "$tree"
-snapshot="$(git stash create 2>/dev/null || true)"
-git archive --format=tar "${snapshot:-HEAD}" | tar -x -C "$tree"
-git -C "$tree" init -q
-git -C "$tree" add -A
-git -C "$tree" -c user.name=varnoq -c user.email=varnoq@localhost commit -qm "the tracked tree"
+make_scratch "$scratch"
 say "scratch root ready in $(($(seconds) - started)) s"
 
 # The set-up step of the test command, with the network; it is run again, finding nothing

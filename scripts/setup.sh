@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, only when missing, everything the build, the tests and the screenshots need.
 # Debian 12 (bookworm) or 13 (trixie), run as root. `setup.sh windows` adds what the Windows build
-# needs.
+# needs. With VARNOQ_SETUP_DOWNLOAD_ONLY=1 it only fetches the missing packages into apt's archive
+# (a root being readied ahead of its tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -77,6 +78,7 @@ if ((${#missing[@]})); then
   fi
   # Another apt run (unattended upgrades, say) may hold the lock for a while.
   install=(apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends)
+  [ "${VARNOQ_SETUP_DOWNLOAD_ONLY:-}" = 1 ] && install+=(--download-only)
   if ! "${install[@]}" "${missing[@]}"; then
     # stale package lists are the usual cause
     apt-get -o DPkg::Lock::Timeout=900 update
