@@ -48,6 +48,9 @@ packages=(
   orca speech-dispatcher espeak-ng
   # Wayland: Qt's Wayland platform, and Weston (its X11 back end nests it in Xvfb for the tests)
   qt6-wayland weston
+  # Xfce's window manager (its settings daemon xfconf comes with it), which maximizes in its own
+  # order of events: the results window's maximize and restore are checked under it too
+  xfwm4
   # the same checks in a bare Debian 13 root (scripts/debian13.sh): debootstrap makes it, unshare
   # (util-linux) and ip give it namespaces of its own
   debootstrap iproute2

@@ -6,6 +6,7 @@
 
 #if QT_CONFIG(xcb)
 #include <QAbstractNativeEventFilter>
+#include <QSet>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -59,21 +60,53 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t" || waiting_.empty())
+        if (eventType != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (change->atom != frameExtents_)
-            return false;
+        switch (event->response_type & 0x7f) {
+        case XCB_FOCUS_IN:
+        case XCB_FOCUS_OUT: {
+            // While xfwm4 moves or resizes a window it holds the keyboard, and it refuses the
+            // window's own sizes: its answer waits until it lets go.
+            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            if (focus->mode == XCB_NOTIFY_MODE_GRAB) {
+                grabbed_.insert(focus->event);
+            } else if (focus->mode == XCB_NOTIFY_MODE_UNGRAB) {
+                grabbed_.remove(focus->event);
+                answer(focus->event);
+            }
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (change->atom != frameExtents_)
+                break;
+            for (Waiting& waiting : waiting_)
+                waiting.answered = waiting.answered || waiting.id == change->window;
+            if (!grabbed_.contains(change->window))
+                answer(change->window);
+            break;
+        }
+        }
+        return false; // Qt follows the focus and the frame too
+    }
+
+private:
+    struct Waiting {
+        xcb_window_t id;
+        QPointer<QWidget> window;
+        std::function<void(bool)> then;
+        bool answered = false;
+    };
+
+    void answer(xcb_window_t id) {
         const auto answered =
             std::stable_partition(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
-                return waiting.id != change->window;
+                return waiting.id != id || !waiting.answered;
             });
         if (answered == waiting_.end())
-            return false;
-        const auto states = property(change->window, state_, XCB_ATOM_ATOM);
+            return;
+        const auto states = property(id, state_, XCB_ATOM_ATOM);
         const bool maximized =
             std::any_of(sizedStates_.begin(), sizedStates_.end(),
                         [&](xcb_atom_t state) { return contains(states, state); });
@@ -86,15 +119,7 @@ public:
                 Qt::QueuedConnection);
         }
         waiting_.erase(answered, waiting_.end());
-        return false; // Qt keeps track of the frame too
     }
-
-private:
-    struct Waiting {
-        xcb_window_t id;
-        QPointer<QWidget> window;
-        std::function<void(bool)> then;
-    };
 
     xcb_atom_t atom(const char* name) const {
         const auto cookie = xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name);
@@ -135,6 +160,7 @@ private:
     xcb_atom_t supportingCheck_, name_, utf8_, request_, frameExtents_, state_;
     std::vector<xcb_atom_t> sizedStates_;
     std::vector<Waiting> waiting_;
+    QSet<xcb_window_t> grabbed_;
 };
 
 // One fence for the application's life, removed with it.
