@@ -96,10 +96,12 @@ class Started:
 
 
 # The window managers a session can run, and how each is started without a desktop session
-# around it. xfwm4 reads its settings through xfconf, which its session bus starts on demand.
+# around it. xfwm4 reads its settings through xfconf, which its session bus starts on demand;
+# kwin_x11 wants a session bus too, and composites nothing here (Xvfb has no OpenGL to speak of).
 WINDOW_MANAGERS = {
     "openbox": {"command": ["openbox", "--sm-disable"], "dbus": False},
     "xfwm4": {"command": ["xfwm4", "--compositor=off", "--sm-client-disable"], "dbus": True},
+    "kwin_x11": {"command": ["kwin_x11"], "dbus": True, "env": {"KWIN_COMPOSE": "N"}},
 }
 
 
@@ -156,7 +158,8 @@ class Session(Started):
             self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
 
         if self.window_manager:
-            self._spawn(WINDOW_MANAGERS[self.window_manager]["command"])
+            manager = WINDOW_MANAGERS[self.window_manager]
+            self._spawn(manager["command"], env={**self.env, **manager.get("env", {})})
             wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
                 what=f"{self.window_manager} to manage the screen")
