@@ -55,6 +55,7 @@ public:
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
         xcb_flush(connection_);
+        std::erase_if(waiting_, [](const Waiting& waiting) { return !waiting.window; });
         waiting_.push_back({id, &window, std::move(then)});
         return true;
     }

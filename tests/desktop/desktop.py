@@ -202,6 +202,8 @@ class Session(Started):
                 # Some (Orca among them) ignore SIGTERM.
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
+            if process.stdout:
+                process.stdout.close()
         self.processes.clear()
         if self.home:
             shutil.rmtree(self.home, ignore_errors=True)
