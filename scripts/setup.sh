@@ -49,6 +49,9 @@ packages=(
   orca speech-dispatcher espeak-ng
   # Wayland: Qt's Wayland platform, and Weston (its X11 back end nests it in Xvfb for the tests)
   qt6-wayland weston
+  # Xfce's window manager (its settings daemon xfconf comes with it), which maximizes in its own
+  # order of events, and KDE's on X11: the results window's maximize and restore under both
+  xfwm4 kwin-x11
   # the same checks in a bare Debian 13 root (scripts/debian13.sh): debootstrap makes it, unshare
   # (util-linux) and ip give it namespaces of its own
   debootstrap iproute2

@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/screen_reader.h"
 #include "ui/widgets.h"
+#include "ui/x11_window_manager.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -98,8 +99,31 @@ void ResultsWindow::placeOnScreen() {
 }
 
 void ResultsWindow::fitOuterSize() {
-    if (screenFit_.frameChanged(*this) && windowState() == Qt::WindowNoState)
+    if (screenFit_.frameChanged(*this))
+        keepFittedSize();
+}
+
+void ResultsWindow::keepFittedSize() {
+    if (windowState() != Qt::WindowNoState || !isVisible() || size() == screenFit_.size() ||
+        sizeCheckPending_)
+        return;
+    // xfwm4 4.18 sends the maximized size before it sets _NET_WM_STATE, and drops the maximize
+    // if the window asks for another size meanwhile. So the size goes back only once the window
+    // manager is known not to keep the window maximized: after it has answered a request sent
+    // now, which it does only once it has set the state. Ordered by the window manager rather
+    // than by a delay, which a busy machine could overrun.
+    sizeCheckPending_ = true;
+    const bool asked = afterWindowManager(*this, [this](bool maximized) {
+        sizeCheckPending_ = false;
+        if (maximized)
+            resultsWindowResized(*this);
+        else if (windowState() == Qt::WindowNoState && size() != screenFit_.size())
+            resize(screenFit_.size());
+    });
+    if (!asked) {
+        sizeCheckPending_ = false;
         resize(screenFit_.size());
+    }
 }
 
 void ResultsWindow::resizeEvent(QResizeEvent* event) {
@@ -107,7 +131,7 @@ void ResultsWindow::resizeEvent(QResizeEvent* event) {
     fitOuterSize();
     // Dragging the frame changes nothing: only maximize and restore change the size.
     if (windowState() == Qt::WindowNoState && isVisible() && size() != screenFit_.size()) {
-        resize(screenFit_.size());
+        keepFittedSize();
         return;
     }
     resultsWindowResized(*this);

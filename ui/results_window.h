@@ -42,6 +42,8 @@ protected:
 
 private:
     void fitOuterSize();
+    // Back to the fitted size, unless the window manager maximized the window.
+    void keepFittedSize();
 
     QtControls& controls_;
     LayoutScale scale_ = LayoutScale::forApplication();
@@ -49,6 +51,7 @@ private:
     ScreenFit screenFit_{scale_.toPixels(OUTER_SIZE), scale_.toPixels(OUTER_SIZE)};
     Announcer* announcer_ = nullptr;
     bool reportSpoken_ = false;
+    bool sizeCheckPending_ = false;
 };
 
 // Keeps the list 30 design units narrower and 140 lower than the window's outer size.

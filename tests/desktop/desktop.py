@@ -95,8 +95,19 @@ class Started:
         self.close()
 
 
+# The window managers a session can run, and how each is started without a desktop session
+# around it. xfwm4 reads its settings through xfconf, which its session bus starts on demand;
+# kwin_x11 wants a session bus too, and composites nothing here (Xvfb has no OpenGL to speak of).
+WINDOW_MANAGERS = {
+    "openbox": {"command": ["openbox", "--sm-disable"], "dbus": False},
+    "xfwm4": {"command": ["xfwm4", "--compositor=off", "--sm-client-disable"], "dbus": True},
+    "kwin_x11": {"command": ["kwin_x11"], "dbus": True, "env": {"KWIN_COMPOSE": "N"}},
+}
+
+
 class Session(Started):
-    """An Xvfb display of its own, optionally with openbox and a private D-Bus session bus.
+    """An Xvfb display of its own, optionally with a window manager (openbox unless another of
+    WINDOW_MANAGERS is named) and a private D-Bus session bus.
 
     Processes started through it see its environment (`self.env`): the display, a private
     HOME and XDG_RUNTIME_DIR, and the bus address when there is one.
@@ -104,7 +115,12 @@ class Session(Started):
 
     def __init__(self, size=(1024, 768), dpi=96, window_manager=True, dbus=False):
         self.size, self.dpi = size, dpi
-        self.window_manager, self.dbus = window_manager, dbus
+        if window_manager is True:
+            window_manager = "openbox"
+        if window_manager and window_manager not in WINDOW_MANAGERS:
+            raise ValueError(f"unknown window manager {window_manager!r}")
+        self.window_manager = window_manager
+        self.dbus = dbus or bool(window_manager and WINDOW_MANAGERS[window_manager]["dbus"])
         self.processes = []
         self.home = None
         self.env = None
@@ -142,10 +158,11 @@ class Session(Started):
             self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
 
         if self.window_manager:
-            self._spawn(["openbox", "--sm-disable"])
+            manager = WINDOW_MANAGERS[self.window_manager]
+            self._spawn(manager["command"], env={**self.env, **manager.get("env", {})})
             wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                what="openbox to manage the screen")
+                what=f"{self.window_manager} to manage the screen")
 
     def _spawn(self, command, env=None, **options):
         options.setdefault("stdout", subprocess.DEVNULL)
@@ -185,6 +202,8 @@ class Session(Started):
                 # Some (Orca among them) ignore SIGTERM.
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
+            if process.stdout:
+                process.stdout.close()
         self.processes.clear()
         if self.home:
             shutil.rmtree(self.home, ignore_errors=True)
