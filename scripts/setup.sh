@@ -18,6 +18,9 @@ clang_version="$(bash scripts/clang-version.sh)"
 packages=(
   # build
   g++ cmake ninja-build qt6-base-dev
+  # the own Wayland title bar's window menu: Qt's native interface (private headers) and the
+  # xdg-shell protocol through wayland-scanner
+  qt6-base-private-dev libwayland-dev wayland-protocols
   # real windows and screenshots
   xvfb xauth x11-apps imagemagick xdotool
   # Chinese text, and Qt's own texts (context menus, dialog buttons) in Chinese
@@ -48,6 +51,8 @@ packages=(
   orca speech-dispatcher espeak-ng
   # Wayland: Qt's Wayland platform, and Weston (its X11 back end nests it in Xvfb for the tests)
   qt6-wayland weston
+  # GNOME: mutter nested on Wayland, with its XWayland for X11 clients
+  mutter xwayland
   # the same checks in a bare Debian 13 root (scripts/debian13.sh): debootstrap makes it, unshare
   # (util-linux) and ip give it namespaces of its own
   debootstrap iproute2
