@@ -4,7 +4,9 @@ Started as GNOME starts it (Wayland and XWayland displays, XDG_CURRENT_DESKTOP=G
 chosen), it runs through XWayland: mutter frames every window with its own title bar, the main
 window cannot be maximized, and the time-up message and the results window open centred over the
 main window, keeping the keyboard after a click on the blocked main window. A user who forces
-Wayland gets the program's own title bar, whose right click asks mutter for its window menu.
+Wayland gets the program's own title bar: its right click asks mutter for its window menu (which
+only gnome-shell draws, so the request is read from the Wayland protocol log), and it cannot be
+dragged above the top of the screen.
 """
 
 import os
@@ -155,6 +157,21 @@ class GnomeTest(unittest.TestCase):
         self.assertTrue(presses, "no right press before the request")
         self.assertEqual(menu.group(1), presses[-1])
         self.assertEqual((int(menu.group(2)), int(menu.group(3))), point)
+
+        # The bar moves the window, and not above the top of the work area: mutter stops a
+        # window that draws its own title bar there, as it does its own.
+        def own_frame(top):
+            """The window with its own bar, its top at `top` or, with None, anywhere."""
+            found = weston.frames(self.mutter.screenshot(), BAR_BORDER, BAR_HEIGHT)
+            return next((f for f in found if f[2:] == frame[2:] and top in (None, f[1])), None)
+        self.mutter.drag((left + point[0], top + point[1]), (left + point[0], top + 250))
+        lowered = desktop.wait_until(
+            lambda: (found := own_frame(None)) and found[1] >= top + 200 and found, 10,
+            "the window to move down")
+        # Let go on the top row, half a bar above where the window's top could go.
+        self.mutter.drag((left + point[0], lowered[1] + point[1]), (left + point[0], 0))
+        desktop.wait_until(lambda: own_frame(0), 10, "the window to stop at the top edge")
+        self.shot("wayland-top-edge")
         self.mutter.park_pointer()
         self.mutter.key("Escape")
         self.assertEqual(self.program.wait(timeout=10), 0)
