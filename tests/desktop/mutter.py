@@ -16,6 +16,7 @@ X11 clients of the XWayland server can be asked where mutter put them (`geometry
 
 import os
 import re
+import subprocess
 
 import desktop
 
@@ -99,6 +100,25 @@ class Mutter(desktop.NestedOutput):
         extents = self.frame_extents(window) or (0, 0, 0, 0)
         return (left - extents[0], top - extents[2], width + extents[0] + extents[1],
                 height + extents[2] + extents[3])
+
+    def content(self, window):
+        """What the window itself has drawn, as XWayland holds it."""
+        return desktop.Image.from_ppm(subprocess.run(
+            ["import", "-window", str(window), "-depth", "8", "ppm:-"],
+            env={**self.session.env, **self.env}, capture_output=True, check=True,
+            timeout=30).stdout)
+
+    def wait_shown(self, window, timeout=15.0):
+        """Waits until the output shows what the window has drawn, where X11 says it stands:
+        mutter shows a window a few frames after it is mapped."""
+        def shown():
+            content = self.content(window)
+            left, top = self.geometry(window)[:2]
+            image = self.screenshot()
+            rows = (content.height // 4, content.height // 2, 3 * content.height // 4)
+            return all(image.pixel(left + x, top + y) == content.pixel(x, y)
+                       for y in rows for x in range(0, content.width, 7))
+        desktop.wait_until(shown, timeout, f"window {window} on the screen")
 
     def xprop(self, window, prop):
         return self.x11(["xprop", "-id", str(window), prop], check=False).strip()

@@ -95,6 +95,7 @@ class GnomeTest(unittest.TestCase):
         # On XWayland, where a native Wayland window would not show.
         self.main = self.mutter.wait_window("^Varnoq$")
         self.wait_active(self.main)
+        self.mutter.wait_shown(self.main)
         self.assertFramedByMutter(self.main)
         self.shot("main")
 
@@ -109,6 +110,7 @@ class GnomeTest(unittest.TestCase):
         self.mutter.click(*self.client(START))
         box = self.mutter.wait_window("^信息：$", timeout=45)
         self.wait_active(box)
+        self.mutter.wait_shown(box)
         self.assertFramedByMutter(box)
         self.assertCentredOverMain(box)
         self.shot("time-up")
@@ -120,6 +122,7 @@ class GnomeTest(unittest.TestCase):
         self.mutter.click(*self.client(RESULTS))
         results = self.mutter.wait_window("^测试结果$")
         self.wait_active(results)
+        self.mutter.wait_shown(results)
         self.assertFramedByMutter(results)
         self.assertCentredOverMain(results)
         self.shot("results")
