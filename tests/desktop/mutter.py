@@ -48,10 +48,17 @@ class Mutter(desktop.NestedOutput):
         self.env = {"WAYLAND_DISPLAY": SOCKET, "DISPLAY": display, "XAUTHORITY": authority,
                     "XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
                     "XDG_SESSION_TYPE": "wayland"}
-        # mutter paints its background once the output is up: no longer the X screen's black.
-        desktop.wait_until(lambda: self.screenshot().pixel(width // 2, height // 2) != (0, 0, 0),
-                           30, "mutter's background")
+        desktop.wait_until(self._output_shown, 30, "mutter's output")
         self.park_pointer()
+
+    def _output_shown(self):
+        """Whether the output's X window is mapped: mutter maps it once its monitor is set up."""
+        width, height = self.size
+        children = re.findall(rf"^\s+(0x[0-9a-f]+) .*\s{width}x{height}\+",
+                              self.session.run(["xwininfo", "-root", "-children"]), re.M)
+        return any("Map State: IsViewable" in self.session.run(["xwininfo", "-id", child],
+                                                               check=False)
+                   for child in children)
 
     def _x11_display(self):
         with open(self.log) as log:
