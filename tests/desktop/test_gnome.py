@@ -6,7 +6,8 @@ window cannot be maximized, and the time-up message and the results window open 
 main window, keeping the keyboard after a click on the blocked main window. A user who forces
 Wayland gets the program's own title bar: its right click asks mutter for its window menu (which
 only gnome-shell draws, so the request is read from the Wayland protocol log), and it cannot be
-dragged above the top of the screen.
+dragged above the top of the screen. Where the X display does not answer, the program runs on
+Wayland all the same.
 """
 
 import os
@@ -130,6 +131,18 @@ class GnomeTest(unittest.TestCase):
         self.mutter.key("Escape")
         self.mutter.wait_gone("^测试结果$")
         self.wait_active(self.main)
+        self.mutter.key("Escape")
+        self.assertEqual(self.program.wait(timeout=10), 0)
+
+    def test_wayland_where_xwayland_does_not_answer(self):
+        self.program = self.mutter.start_program(env={"DISPLAY": ":999"})
+        frame = desktop.wait_until(
+            lambda: next(iter(weston.frames(self.mutter.screenshot(), BAR_BORDER, BAR_HEIGHT)),
+                         None), 20, "the main window with its own title bar")
+        self.shot("no-xwayland")
+        self.assertIsNone(self.program.poll())
+        # Activated by a click on its caption, it takes keys.
+        self.mutter.click(frame[0] + frame[2] // 3, frame[1] + BAR_HEIGHT // 2)
         self.mutter.key("Escape")
         self.assertEqual(self.program.wait(timeout=10), 0)
 
