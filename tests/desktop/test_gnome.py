@@ -57,6 +57,20 @@ class GnomeTest(unittest.TestCase):
         if getattr(self, "program", None) and self.program.poll() is None:
             self.program.kill()
             self.program.wait()
+        # No window of this test, not even one mutter still unmaps, for the next to find.
+        self.mutter.wait_gone("^Varnoq$")
+        desktop.wait_until(lambda: not self.own_frames(), 10, "the windows to go")
+
+    def own_frames(self):
+        """The windows with the program's own title bar, as the screen shows them."""
+        return weston.frames(self.mutter.screenshot(), BAR_BORDER, BAR_HEIGHT)
+
+    def caption_ink(self, frame):
+        """How dark the darkest pixel of the own bar's caption is (the sum of its channels)."""
+        image = self.mutter.screenshot()
+        left, top, width = frame[:3]
+        return min(sum(image.pixel(x, y)) for x in range(left + width // 4, left + 3 * width // 4)
+                   for y in range(top + 2, top + BAR_HEIGHT - 1))
 
     def shot(self, name):
         return self.mutter.screenshot(save=os.path.join(desktop.screenshot_dir(),
@@ -136,13 +150,12 @@ class GnomeTest(unittest.TestCase):
 
     def test_wayland_where_xwayland_does_not_answer(self):
         self.program = self.mutter.start_program(env={"DISPLAY": ":999"})
-        frame = desktop.wait_until(
-            lambda: next(iter(weston.frames(self.mutter.screenshot(), BAR_BORDER, BAR_HEIGHT)),
-                         None), 20, "the main window with its own title bar")
+        frame = desktop.wait_until(lambda: next(iter(self.own_frames()), None), 20,
+                                   "the main window with its own title bar")
         self.shot("no-xwayland")
         self.assertIsNone(self.program.poll())
-        # Activated by a click on its caption, it takes keys.
-        self.mutter.click(frame[0] + frame[2] // 3, frame[1] + BAR_HEIGHT // 2)
+        # Active (its caption in the text colour, not a lighter one), it takes keys.
+        desktop.wait_until(lambda: self.caption_ink(frame) < 60, 10, "the window to be active")
         self.mutter.key("Escape")
         self.assertEqual(self.program.wait(timeout=10), 0)
 
@@ -151,9 +164,8 @@ class GnomeTest(unittest.TestCase):
         with open(log_path, "w") as log:
             self.program = self.mutter.start_program(
                 env={"QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "client"}, stderr=log)
-        frame = desktop.wait_until(
-            lambda: next(iter(weston.frames(self.mutter.screenshot(), BAR_BORDER, BAR_HEIGHT)),
-                         None), 20, "the main window with its own title bar")
+        frame = desktop.wait_until(lambda: next(iter(self.own_frames()), None), 20,
+                                   "the main window with its own title bar")
         self.assertEqual(self.mutter.find_windows("^Varnoq$"), [], "not on XWayland")
         left, top, width = frame[:3]
         point = (width // 3, BAR_HEIGHT // 2)
@@ -178,17 +190,18 @@ class GnomeTest(unittest.TestCase):
         # window that draws its own title bar there, as it does its own.
         def own_frame(top):
             """The window with its own bar, its top at `top` or, with None, anywhere."""
-            found = weston.frames(self.mutter.screenshot(), BAR_BORDER, BAR_HEIGHT)
-            return next((f for f in found if f[2:] == frame[2:] and top in (None, f[1])), None)
+            return next((f for f in self.own_frames()
+                         if f[2:] == frame[2:] and top in (None, f[1])), None)
         self.mutter.drag((left + point[0], top + point[1]), (left + point[0], top + 250))
         lowered = desktop.wait_until(
             lambda: (found := own_frame(None)) and found[1] >= top + 200 and found, 10,
             "the window to move down")
         # Let go on the top row, half a bar above where the window's top could go.
         self.mutter.drag((left + point[0], lowered[1] + point[1]), (left + point[0], 0))
-        desktop.wait_until(lambda: own_frame(0), 10, "the window to stop at the top edge")
+        raised = desktop.wait_until(lambda: own_frame(0), 10, "the window to stop at the top edge")
         self.shot("wayland-top-edge")
         self.mutter.park_pointer()
+        desktop.wait_until(lambda: self.caption_ink(raised) < 60, 10, "the window to be active")
         self.mutter.key("Escape")
         self.assertEqual(self.program.wait(timeout=10), 0)
 
