@@ -9,6 +9,9 @@ add_link_options(-fstack-protector-strong)
 # The ELF checks of the program (readelf) and the Linux desktop files' validators do not apply.
 set(VARNOQ_LINUX_PACKAGING_TESTS OFF)
 
+# No Wayland: the own title bar's window menu, which speaks xdg-shell, stays out.
+set(VARNOQ_WAYLAND OFF)
+
 # Where the compiler keeps the MinGW run-time DLLs that every program here needs; the tests load
 # them from there.
 set(VARNOQ_MINGW_DLL_DIRS)

@@ -1,5 +1,8 @@
 #include "runtime/wayland_title_bar.h"
 
+#include "runtime/wayland_window_menu.h"
+
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -213,13 +216,28 @@ void WaylandTitleBar::paintEvent(QPaintEvent*) {
 }
 
 void WaylandTitleBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && barRect().contains(event->position().toPoint())) {
+    const QPoint position = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && barRect().contains(position)) {
         if (QWindow* handle = window_->windowHandle())
             handle->startSystemMove();
         event->accept();
         return;
     }
+    // The compositor's window menu, as its own title bars open it on a right press.
+    if (event->button() == Qt::RightButton && barRect().contains(position)) {
+        showCompositorWindowMenu(window_->windowHandle(), mapTo(window_, position));
+        event->accept();
+        return;
+    }
     event->ignore();
+}
+
+void WaylandTitleBar::contextMenuEvent(QContextMenuEvent* event) {
+    // The right click on the bar was the window menu's, not the window's.
+    if (event->reason() == QContextMenuEvent::Mouse && barRect().contains(event->pos()))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void WaylandTitleBar::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -19,6 +19,9 @@ clang_version="$(bash scripts/clang-version.sh)"
 packages=(
   # build
   g++ cmake ninja-build qt6-base-dev
+  # the own Wayland title bar's window menu: Qt's native interface (private headers) and the
+  # xdg-shell protocol through wayland-scanner
+  qt6-base-private-dev libwayland-dev wayland-protocols
   # real windows and screenshots
   xvfb xauth x11-apps imagemagick xdotool
   # Chinese text, and Qt's own texts (context menus, dialog buttons) in Chinese
@@ -52,6 +55,8 @@ packages=(
   # Xfce's window manager (its settings daemon xfconf comes with it), which maximizes in its own
   # order of events, and KDE's on X11: the results window's maximize and restore under both
   xfwm4 kwin-x11
+  # GNOME: mutter nested on Wayland, with its XWayland for X11 clients
+  mutter xwayland
   # the same checks in a bare Debian 13 root (scripts/debian13.sh): debootstrap makes it, unshare
   # (util-linux) and ip give it namespaces of its own
   debootstrap iproute2

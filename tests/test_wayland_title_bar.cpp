@@ -23,6 +23,8 @@ private slots:
     void aLayoutStaysInsideTheFrame();
     void buttonsAndDoubleClick_data();
     void buttonsAndDoubleClick();
+    void rightClick_data();
+    void rightClick();
 };
 
 using Flags = Qt::WindowFlags;
@@ -139,6 +141,32 @@ void WaylandTitleBarTest::buttonsAndDoubleClick() {
     window.showNormal();
     bar->closeButton()->click();
     QVERIFY(!window.isVisible());
+}
+
+void WaylandTitleBarTest::rightClick_data() {
+    QTest::addColumn<bool>("onCaption");
+    QTest::addColumn<bool>("windowMenuOfTheProgram");
+    // The caption's right click belongs to the compositor's window menu.
+    QTest::newRow("caption") << true << false;
+    QTest::newRow("client area") << false << true;
+}
+
+void WaylandTitleBarTest::rightClick() {
+    QFETCH(bool, onCaption);
+    QFETCH(bool, windowMenuOfTheProgram);
+    QWidget window(nullptr, Qt::Window | CUSTOM | Qt::WindowCloseButtonHint);
+    window.resize(300, 200);
+    window.setContextMenuPolicy(Qt::CustomContextMenu);
+    int requested = 0;
+    connect(&window, &QWidget::customContextMenuRequested, &window, [&] { ++requested; });
+    WaylandTitleBar::frame(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int y = onCaption ? WaylandTitleBar::FRAME.top() / 2 : WaylandTitleBar::FRAME.top() + 20;
+    // Through the window, as the window system delivers it: Qt makes the context menu event.
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(window.width() / 3, y));
+    QCOMPARE(requested, windowMenuOfTheProgram ? 1 : 0);
+    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(WaylandTitleBarTest)

@@ -5,6 +5,7 @@
 #include "runtime/random_source.h"
 #include "ui/contrast_style.h"
 #include "ui/main_window.h"
+#include "ui/session_platform.h"
 #include "ui/widgets.h"
 
 #include <QApplication>
@@ -75,6 +76,9 @@ int runProgram(int argc, char** argv) {
         ~Release() { releaseTestState(state); }
     } release{state};
 
+    // Wayland after all where the X display does not answer (XWayland turned off, say).
+    if (runThroughXWayland(sessionFacts(argc, argv)))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnoq"));
     QGuiApplication::setDesktopFileName(QStringLiteral("net.varnoq.Varnoq"));

@@ -265,6 +265,69 @@ class Session(Started):
         return Image.from_ppm(data)
 
 
+class NestedOutput:
+    """A compositor nested in a Session's X server: its output is an X window of `self.size` at
+    the top left of the X screen, which must be larger, so that the pointer can leave the output
+    and come back (without that a nested compositor never hears that the pointer entered and
+    ignores the first clicks). xdotool moves, clicks and types into it as a person does, and
+    screenshots of the X screen show what the compositor draws."""
+
+    session = None
+    size = None
+
+    def screenshot(self, save=None):
+        """What the output shows."""
+        image = self.session.screenshot()
+        width, height = self.size
+        rgb = bytearray()
+        for y in range(height):
+            start = 3 * y * image.width
+            rgb += image.rgb[start:start + 3 * width]
+        cropped = Image(width, height, bytes(rgb))
+        if save:
+            cropped.save(save)
+        return cropped
+
+    # The pointer. The compositor draws it into the output, so it waits in the bottom right
+    # corner, where it shows a pixel at most, between two actions.
+
+    def park_pointer(self):
+        width, height = self.size
+        self.session.xdotool("mousemove", width + 20, height + 20)
+        self.session.xdotool("mousemove", width - 1, height - 1)
+
+    def click(self, x, y, count=1, button=1):
+        self.session.xdotool("mousemove", x, y)
+        self.session.xdotool("click", "--repeat", count, "--delay", 80, button)
+        self.park_pointer()
+
+    def press(self, x, y, button=1):
+        """A press held at a person's pace before the release: a compositor asked for a grab
+        or a menu wants the press's serial, which a program reading both at once loses."""
+        self.session.xdotool("mousemove", x, y)
+        self.session.xdotool("mousedown", button)
+        time.sleep(0.3)
+        self.session.xdotool("mouseup", button)
+
+    def drag(self, start, end):
+        """Presses the button at start and lets go at end, which is kept on the output."""
+        width, height = self.size
+        end = (min(max(end[0], 0), width - 1), min(max(end[1], 0), height - 1))
+        self.session.xdotool("mousemove", *start)
+        self.session.xdotool("mousedown", 1)
+        # At a person's pace: a window that the compositor moves follows the pointer once its
+        # grab has started, a round trip after the press.
+        time.sleep(0.3)
+        for step in range(1, 6):
+            self.session.xdotool("mousemove", start[0] + (end[0] - start[0]) * step // 5,
+                                 start[1] + (end[1] - start[1]) * step // 5)
+        self.session.xdotool("mouseup", 1)
+        self.park_pointer()
+
+    def key(self, *keys):
+        self.session.key(*keys)
+
+
 def screenshot_dir():
     """Where tests leave their screenshots for a person to look at (the build tree in CTest)."""
     folder = os.environ.get("VARNOQ_SCREENSHOTS", os.path.join(tempfile.gettempdir(),

@@ -10,7 +10,6 @@ and draws no frames of its own.
 """
 
 import os
-import time
 
 import desktop
 
@@ -29,10 +28,8 @@ background-color=0xff336699
 SOCKET = "wayland-varnoq"
 
 
-class Weston:
-    """Weston on its own output of `size` in the session's X server, which must be larger, so
-    that the pointer can leave the output and come back; without that Weston never hears that
-    the pointer entered and ignores the first clicks."""
+class Weston(desktop.NestedOutput):
+    """Weston on its own output of `size` in the session's X server."""
 
     def __init__(self, session, size=(1200, 850)):
         self.session, self.size = session, size
@@ -58,50 +55,6 @@ class Weston:
         """The program as a native Wayland client of this Weston."""
         return self.session.start([desktop.PROGRAM], env={
             "QT_QPA_PLATFORM": "wayland", **self.env, **(env or {})}, **options)
-
-    def screenshot(self, save=None):
-        """What the output shows (its X window stands at the top left of the X screen)."""
-        image = self.session.screenshot(save=None)
-        width, height = self.size
-        rgb = bytearray()
-        for y in range(height):
-            start = 3 * y * image.width
-            rgb += image.rgb[start:start + 3 * width]
-        cropped = desktop.Image(width, height, bytes(rgb))
-        if save:
-            cropped.save(save)
-        return cropped
-
-    # The pointer. Weston draws it into the output, so it waits in the bottom right corner,
-    # where it shows a pixel at most, between two actions.
-
-    def park_pointer(self):
-        width, height = self.size
-        self.session.xdotool("mousemove", width + 20, height + 20)
-        self.session.xdotool("mousemove", width - 1, height - 1)
-
-    def click(self, x, y, count=1):
-        self.session.xdotool("mousemove", x, y)
-        self.session.xdotool("click", "--repeat", count, "--delay", 80, 1)
-        self.park_pointer()
-
-    def drag(self, start, end):
-        """Presses the button at start and lets go at end, which is kept on the output."""
-        width, height = self.size
-        end = (min(max(end[0], 0), width - 1), min(max(end[1], 0), height - 1))
-        self.session.xdotool("mousemove", *start)
-        self.session.xdotool("mousedown", 1)
-        # At a person's pace: a window that the compositor moves follows the pointer once its
-        # grab has started, a round trip after the press.
-        time.sleep(0.3)
-        for step in range(1, 6):
-            self.session.xdotool("mousemove", start[0] + (end[0] - start[0]) * step // 5,
-                                 start[1] + (end[1] - start[1]) * step // 5)
-        self.session.xdotool("mouseup", 1)
-        self.park_pointer()
-
-    def key(self, *keys):
-        self.session.key(*keys)
 
 
 def frames(image, border, separator):
