@@ -51,4 +51,11 @@ private:
 // and nothing changes.
 void useOwnTitleBarOnWayland(QWidget* window);
 
+// Qt 6.4 on Wayland gives the keyboard to whichever window the compositor activates, also to one
+// a modal window blocks (a click on it is enough on KWin and mutter), and then drops its keys:
+// the modal window's Esc and Enter do nothing until the user clicks it. On X11 Qt hands the
+// focus on to the modal window; this does the same on Wayland, through the compositor's
+// activation (xdg_activation_v1). Elsewhere nothing changes. Call it once the application exists.
+void keepTheKeyboardOnModalWindows();
+
 } // namespace varnoq

@@ -246,6 +246,69 @@ class Session(Started):
         return Image.from_ppm(data)
 
 
+class NestedCompositor:
+    """A Wayland compositor whose X11 back end shows its output in an X window at the top left
+    of the session's screen, so that xdotool moves, clicks and types into it as a person does
+    with a mouse and keyboard, and screenshots of the X screen show what it draws. The session's
+    screen must be larger than the output: the pointer leaves the output and comes back between
+    two actions, or a compositor may never hear that it entered and ignore the first clicks.
+
+    Subclasses start the compositor, with `self.env` (its XDG_RUNTIME_DIR and WAYLAND_DISPLAY)
+    for its clients."""
+
+    def __init__(self, session, size, env):
+        self.session, self.size, self.env = session, size, env
+
+    def start_program(self, env=None, **options):
+        """The program as a native Wayland client of this compositor."""
+        return self.session.start([PROGRAM], env={
+            "QT_QPA_PLATFORM": "wayland", **self.env, **(env or {})}, **options)
+
+    def screenshot(self, save=None):
+        """What the output shows."""
+        image = self.session.screenshot(save=None)
+        width, height = self.size
+        rgb = bytearray()
+        for y in range(height):
+            start = 3 * y * image.width
+            rgb += image.rgb[start:start + 3 * width]
+        cropped = Image(width, height, bytes(rgb))
+        if save:
+            cropped.save(save)
+        return cropped
+
+    # The pointer, drawn into the output, waits in the bottom right corner, where it shows a
+    # pixel at most, between two actions.
+
+    def park_pointer(self):
+        width, height = self.size
+        self.session.xdotool("mousemove", width + 20, height + 20)
+        self.session.xdotool("mousemove", width - 1, height - 1)
+
+    def click(self, x, y, count=1):
+        self.session.xdotool("mousemove", x, y)
+        self.session.xdotool("click", "--repeat", count, "--delay", 80, 1)
+        self.park_pointer()
+
+    def drag(self, start, end):
+        """Presses the button at start and lets go at end, which is kept on the output."""
+        width, height = self.size
+        end = (min(max(end[0], 0), width - 1), min(max(end[1], 0), height - 1))
+        self.session.xdotool("mousemove", *start)
+        self.session.xdotool("mousedown", 1)
+        # At a person's pace: a window that the compositor moves follows the pointer once its
+        # grab has started, a round trip after the press.
+        time.sleep(0.3)
+        for step in range(1, 6):
+            self.session.xdotool("mousemove", start[0] + (end[0] - start[0]) * step // 5,
+                                 start[1] + (end[1] - start[1]) * step // 5)
+        self.session.xdotool("mouseup", 1)
+        self.park_pointer()
+
+    def key(self, *keys):
+        self.session.key(*keys)
+
+
 def screenshot_dir():
     """Where tests leave their screenshots for a person to look at (the build tree in CTest)."""
     folder = os.environ.get("VARNOQ_SCREENSHOTS", os.path.join(tempfile.gettempdir(),

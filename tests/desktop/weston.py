@@ -1,8 +1,5 @@
-"""Weston, the reference Wayland compositor, nested in a desktop Session's X server.
-
-Weston's X11 back end shows the compositor's output in an X window, so xdotool moves, clicks and
-types into it as a person does with a mouse and keyboard, and screenshots of the X screen show
-what the compositor draws. Programs started through it run as native Wayland clients.
+"""Weston, the reference Wayland compositor, nested in a desktop Session's X server
+(desktop.NestedCompositor). Programs started through it run as native Wayland clients.
 
 Weston places new windows where it likes, and nothing outside a Wayland client can ask it where
 they are, so windows are found on the screenshots: Weston paints a plain background (BACKGROUND)
@@ -10,7 +7,6 @@ and draws no frames of its own.
 """
 
 import os
-import time
 
 import desktop
 
@@ -29,20 +25,18 @@ background-color=0xff336699
 SOCKET = "wayland-varnoq"
 
 
-class Weston:
-    """Weston on its own output of `size` in the session's X server, which must be larger, so
-    that the pointer can leave the output and come back; without that Weston never hears that
-    the pointer entered and ignores the first clicks."""
+class Weston(desktop.NestedCompositor):
+    """Weston on its own output of `size` in the session's X server, which must be larger."""
 
     def __init__(self, session, size=(1200, 850)):
-        self.session, self.size = session, size
         config = os.path.join(session.home, "weston.ini")
         with open(config, "w") as ini:
             ini.write(CONFIG)
         # A runtime directory of its own, so that the socket is ours whatever else runs.
         self.runtime = os.path.join(session.home, "weston-runtime")
         os.mkdir(self.runtime, 0o700)
-        self.env = {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": SOCKET}
+        super().__init__(session, size,
+                         {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": SOCKET})
         width, height = size
         session.start(["weston", "--backend=x11-backend.so", "--use-pixman",
                        f"--width={width}", f"--height={height}", f"--socket={SOCKET}",
@@ -53,55 +47,6 @@ class Weston:
         desktop.wait_until(lambda: self.screenshot().pixel(width // 2, height // 2) == BACKGROUND,
                            20, "Weston's background")
         self.park_pointer()
-
-    def start_program(self, env=None, **options):
-        """The program as a native Wayland client of this Weston."""
-        return self.session.start([desktop.PROGRAM], env={
-            "QT_QPA_PLATFORM": "wayland", **self.env, **(env or {})}, **options)
-
-    def screenshot(self, save=None):
-        """What the output shows (its X window stands at the top left of the X screen)."""
-        image = self.session.screenshot(save=None)
-        width, height = self.size
-        rgb = bytearray()
-        for y in range(height):
-            start = 3 * y * image.width
-            rgb += image.rgb[start:start + 3 * width]
-        cropped = desktop.Image(width, height, bytes(rgb))
-        if save:
-            cropped.save(save)
-        return cropped
-
-    # The pointer. Weston draws it into the output, so it waits in the bottom right corner,
-    # where it shows a pixel at most, between two actions.
-
-    def park_pointer(self):
-        width, height = self.size
-        self.session.xdotool("mousemove", width + 20, height + 20)
-        self.session.xdotool("mousemove", width - 1, height - 1)
-
-    def click(self, x, y, count=1):
-        self.session.xdotool("mousemove", x, y)
-        self.session.xdotool("click", "--repeat", count, "--delay", 80, 1)
-        self.park_pointer()
-
-    def drag(self, start, end):
-        """Presses the button at start and lets go at end, which is kept on the output."""
-        width, height = self.size
-        end = (min(max(end[0], 0), width - 1), min(max(end[1], 0), height - 1))
-        self.session.xdotool("mousemove", *start)
-        self.session.xdotool("mousedown", 1)
-        # At a person's pace: a window that the compositor moves follows the pointer once its
-        # grab has started, a round trip after the press.
-        time.sleep(0.3)
-        for step in range(1, 6):
-            self.session.xdotool("mousemove", start[0] + (end[0] - start[0]) * step // 5,
-                                 start[1] + (end[1] - start[1]) * step // 5)
-        self.session.xdotool("mouseup", 1)
-        self.park_pointer()
-
-    def key(self, *keys):
-        self.session.key(*keys)
 
 
 def frames(image, border, separator):

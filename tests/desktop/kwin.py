@@ -1,0 +1,129 @@
+"""KWin, KDE Plasma's compositor, on Wayland, nested in a desktop Session's X server
+(desktop.NestedCompositor) and compositing with QPainter, as Xvfb offers no OpenGL. Programs
+started through it run as native Wayland clients and get KWin's own decoration (Breeze) when
+they ask for it.
+
+KWin's scripting, reached over the session bus, tells what KWin knows of each window: its frame
+and client geometry, whether it is active, modal, maximizable. A script's print() lands on
+KWin's standard error, which the harness reads.
+
+The installed kwin_wayland carries a file capability that some sandboxes refuse to run; a copy
+without it runs alike. KWin's own platform plugin loads only into a program of that name, so
+the copy keeps it.
+"""
+
+import json
+import os
+import re
+import shutil
+import uuid
+
+import desktop
+
+SOCKET = "wayland-varnoq-kwin"
+
+# No animations: a window that fades in or out would change the pixels between two looks.
+CONFIG = """\
+[Compositing]
+AnimationSpeed=0
+
+[KDE]
+AnimationDurationFactor=0
+
+[Plugins]
+blurEnabled=false
+contrastEnabled=false
+fadeEnabled=false
+kwin4_effect_fadeEnabled=false
+kwin4_effect_scaleEnabled=false
+scaleEnabled=false
+slidingpopupsEnabled=false
+"""
+
+WINDOWS_SCRIPT = """\
+var windows = [];
+var list = workspace.clientList();
+for (var i = 0; i < list.length; ++i) {
+    var w = list[i];
+    var rect = function (r) { return [r.x, r.y, r.width, r.height]; };
+    windows.push({caption: w.caption, pid: w.pid, frame: rect(w.frameGeometry),
+                  surface: rect(w.bufferGeometry), active: w.active, modal: w.modal,
+                  maximizable: w.maximizable, minimizable: w.minimizable,
+                  noBorder: w.noBorder, transient: w.transient});
+}
+print("%(mark)s" + JSON.stringify(windows));
+"""
+
+
+class KWin(desktop.NestedCompositor):
+    """kwin_wayland on its own output of `size` in the session's X server, which must be larger.
+    The session needs a bus (desktop.Session(dbus=True))."""
+
+    def __init__(self, session, size=(1200, 850)):
+        if not session.dbus:
+            raise ValueError("KWin needs the session's bus")
+        home = os.path.join(session.home, "kwin")
+        self.runtime = os.path.join(home, "runtime")
+        os.makedirs(self.runtime, 0o700)
+        config_home = session.env["XDG_CONFIG_HOME"]
+        os.makedirs(config_home, exist_ok=True)
+        with open(os.path.join(config_home, "kwinrc"), "w") as rc:
+            rc.write(CONFIG)
+        program = os.path.join(home, "kwin_wayland")
+        shutil.copyfile("/usr/bin/kwin_wayland", program)
+        os.chmod(program, 0o755)
+        super().__init__(session, size,
+                         {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": SOCKET})
+        self.log = os.path.join(home, "kwin.log")
+        self.scripts = 0
+        width, height = size
+        with open(self.log, "w") as log:
+            session.start([program, "--x11-display", session.env["DISPLAY"], "--socket", SOCKET,
+                           f"--width={width}", f"--height={height}", "--no-lockscreen",
+                           "--no-global-shortcuts", "--no-kactivities"],
+                          env={"XDG_RUNTIME_DIR": self.runtime, "KWIN_COMPOSE": "Q"},
+                          stderr=log)
+        socket = os.path.join(self.runtime, SOCKET)
+        desktop.wait_until(lambda: os.path.exists(socket), 30, "KWin's socket")
+        desktop.wait_until(lambda: self.windows() == [], 30, "KWin's scripting")
+        self.park_pointer()
+
+    def _bus(self, path, method, *arguments):
+        return self.session.run(["gdbus", "call", "--session", "--dest", "org.kde.KWin",
+                                 "--object-path", path, "--method", method, *arguments],
+                                check=False)
+
+    def windows(self):
+        """What KWin knows of each window it manages, as dictionaries (see WINDOWS_SCRIPT);
+        None while KWin's scripting does not answer yet."""
+        mark = f"varnoq-{uuid.uuid4().hex}:"
+        self.scripts += 1
+        path = os.path.join(self.runtime, f"windows-{self.scripts}.js")
+        with open(path, "w") as script:
+            script.write(WINDOWS_SCRIPT % {"mark": mark})
+        name = f"varnoq-windows-{self.scripts}"
+        loaded = re.match(r"\((-?\d+),\)", self._bus("/Scripting",
+                                                     "org.kde.kwin.Scripting.loadScript",
+                                                     path, name).strip())
+        if not loaded or int(loaded.group(1)) < 0:
+            return None
+        try:
+            self._bus(f"/{loaded.group(1)}", "org.kde.kwin.Script.run")
+
+            def printed():
+                with open(self.log, errors="replace") as log:
+                    for line in log:
+                        if mark in line:
+                            return line.split(mark, 1)[1]
+                return None
+            return json.loads(desktop.wait_until(printed, 10, "the script's answer"))
+        finally:
+            self._bus("/Scripting", "org.kde.kwin.Scripting.unloadScript", name)
+
+    def window(self, caption):
+        """The one window whose caption is `caption`, or None."""
+        found = [w for w in self.windows() or [] if w["caption"] == caption]
+        return found[0] if len(found) == 1 else None
+
+    def wait_window(self, caption, timeout=15):
+        return desktop.wait_until(lambda: self.window(caption), timeout, f"the window {caption!r}")
