@@ -48,6 +48,11 @@ packages=(
   orca speech-dispatcher espeak-ng
   # Wayland: Qt's Wayland platform, and Weston (its X11 back end nests it in Xvfb for the tests)
   qt6-wayland weston
+  # the program asks the compositor through Qt's Wayland connection whether it decorates windows
+  # (Qt's platform interface, libwayland-client's declarations)
+  qt6-base-private-dev libwayland-dev
+  # KDE Plasma's compositor on Wayland, nested in Xvfb for the tests, with its Breeze decoration
+  kwin-wayland kwin-style-breeze
   # the same checks in a bare Debian 13 root (scripts/debian13.sh): debootstrap makes it, unshare
   # (util-linux) and ip give it namespaces of its own
   debootstrap iproute2

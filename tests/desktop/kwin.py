@@ -54,6 +54,12 @@ for (var i = 0; i < list.length; ++i) {
 print("%(mark)s" + JSON.stringify(windows));
 """
 
+# Every activation from its start on, also one that lasts a moment: "none" when no window is.
+ACTIVATIONS_SCRIPT = """\
+workspace.clientActivated.connect(function (w) { print("%(mark)s" + (w ? w.caption : "none")); });
+"""
+ACTIVATED = "varnoq-activated:"
+
 
 class KWin(desktop.NestedCompositor):
     """kwin_wayland on its own output of `size` in the session's X server, which must be larger.
@@ -86,6 +92,8 @@ class KWin(desktop.NestedCompositor):
         socket = os.path.join(self.runtime, SOCKET)
         desktop.wait_until(lambda: os.path.exists(socket), 30, "KWin's socket")
         desktop.wait_until(lambda: self.windows() == [], 30, "KWin's scripting")
+        if not self._run_script(ACTIVATIONS_SCRIPT % {"mark": ACTIVATED}):
+            raise RuntimeError("KWin did not take the script that follows activations")
         self.park_pointer()
 
     def _bus(self, path, method, *arguments):
@@ -93,32 +101,43 @@ class KWin(desktop.NestedCompositor):
                                  "--object-path", path, "--method", method, *arguments],
                                 check=False)
 
-    def windows(self):
-        """What KWin knows of each window it manages, as dictionaries (see WINDOWS_SCRIPT);
-        None while KWin's scripting does not answer yet."""
-        mark = f"varnoq-{uuid.uuid4().hex}:"
+    def _run_script(self, text):
+        """Loads and runs a script; returns the name to unload it by, or None if KWin did not
+        take it."""
         self.scripts += 1
-        path = os.path.join(self.runtime, f"windows-{self.scripts}.js")
+        path = os.path.join(self.runtime, f"script-{self.scripts}.js")
         with open(path, "w") as script:
-            script.write(WINDOWS_SCRIPT % {"mark": mark})
-        name = f"varnoq-windows-{self.scripts}"
+            script.write(text)
+        name = f"varnoq-{self.scripts}"
         loaded = re.match(r"\((-?\d+),\)", self._bus("/Scripting",
                                                      "org.kde.kwin.Scripting.loadScript",
                                                      path, name).strip())
         if not loaded or int(loaded.group(1)) < 0:
             return None
-        try:
-            self._bus(f"/{loaded.group(1)}", "org.kde.kwin.Script.run")
+        self._bus(f"/{loaded.group(1)}", "org.kde.kwin.Script.run")
+        return name
 
-            def printed():
-                with open(self.log, errors="replace") as log:
-                    for line in log:
-                        if mark in line:
-                            return line.split(mark, 1)[1]
-                return None
-            return json.loads(desktop.wait_until(printed, 10, "the script's answer"))
+    def _printed(self, mark):
+        """What the scripts printed after `mark`, line by line."""
+        with open(self.log, errors="replace") as log:
+            return [line.split(mark, 1)[1].rstrip("\n") for line in log if mark in line]
+
+    def windows(self):
+        """What KWin knows of each window it manages, as dictionaries (see WINDOWS_SCRIPT);
+        None while KWin's scripting does not answer yet."""
+        mark = f"varnoq-{uuid.uuid4().hex}:"
+        name = self._run_script(WINDOWS_SCRIPT % {"mark": mark})
+        if not name:
+            return None
+        try:
+            answer = desktop.wait_until(lambda: self._printed(mark), 10, "the script's answer")
         finally:
             self._bus("/Scripting", "org.kde.kwin.Scripting.unloadScript", name)
+        return json.loads(answer[0])
+
+    def activations(self):
+        """The captions of the windows KWin has activated, in order, from its start on."""
+        return self._printed(ACTIVATED)
 
     def window(self, caption):
         """The one window whose caption is `caption`, or None."""
