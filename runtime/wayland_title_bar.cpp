@@ -332,11 +332,7 @@ void useOwnTitleBarOnWayland(QWidget* window) {
         WaylandTitleBar::frame(window);
 }
 
-namespace {
-
-// Whether `modal` keeps the keyboard from `window`: an application-modal window from every
-// window but its own popups and dialogs, a window-modal one from the windows it belongs to.
-bool blocks(const QWindow* modal, const QWindow* window) {
+bool modalWindowBlocks(const QWindow* modal, const QWindow* window) {
     const auto descendsFrom = [](const QWindow* child, const QWindow* ancestor) {
         for (const QWindow* up = child; up;
              up = up->transientParent() ? up->transientParent() : up->parent())
@@ -344,12 +340,18 @@ bool blocks(const QWindow* modal, const QWindow* window) {
                 return true;
         return false;
     };
-    if (window == modal || descendsFrom(window, modal))
+    if (!modal || !window || descendsFrom(window, modal))
         return false;
-    return modal->modality() == Qt::ApplicationModal || descendsFrom(modal, window);
+    switch (modal->modality()) {
+    case Qt::ApplicationModal:
+        return true;
+    case Qt::WindowModal:
+        return descendsFrom(modal, window);
+    case Qt::NonModal:
+        break;
+    }
+    return false;
 }
-
-} // namespace
 
 void keepTheKeyboardOnModalWindows() {
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -362,7 +364,7 @@ void keepTheKeyboardOnModalWindows() {
     QObject::connect(application, &QGuiApplication::focusWindowChanged, watcher,
                      [](QWindow* focus) {
                          QWindow* modal = QGuiApplication::modalWindow();
-                         if (focus && modal && modal->isVisible() && blocks(modal, focus))
+                         if (modal && modal->isVisible() && modalWindowBlocks(modal, focus))
                              modal->requestActivate();
                      });
 }

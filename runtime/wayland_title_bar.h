@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QMargins>
 #include <QWidget>
+#include <QWindow>
 
 namespace varnoq {
 
@@ -57,5 +58,10 @@ void useOwnTitleBarOnWayland(QWidget* window);
 // focus on to the modal window; this does the same on Wayland, through the compositor's
 // activation (xdg_activation_v1). Elsewhere nothing changes. Call it once the application exists.
 void keepTheKeyboardOnModalWindows();
+
+// Whether `modal` keeps the keyboard from `window`: an application-modal window from every
+// window but itself and its own popups and dialogs, a window-modal one from the windows it
+// belongs to.
+bool modalWindowBlocks(const QWindow* modal, const QWindow* window);
 
 } // namespace varnoq
