@@ -40,9 +40,10 @@ scaleEnabled=false
 slidingpopupsEnabled=false
 """
 
+# KWin 5 calls windows clients in its scripting; KWin 6 calls them windows.
 WINDOWS_SCRIPT = """\
 var windows = [];
-var list = workspace.clientList();
+var list = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (var i = 0; i < list.length; ++i) {
     var w = list[i];
     var rect = function (r) { return [r.x, r.y, r.width, r.height]; };
@@ -56,7 +57,9 @@ print("%(mark)s" + JSON.stringify(windows));
 
 # Every activation from its start on, also one that lasts a moment: "none" when no window is.
 ACTIVATIONS_SCRIPT = """\
-workspace.clientActivated.connect(function (w) { print("%(mark)s" + (w ? w.caption : "none")); });
+(workspace.windowActivated || workspace.clientActivated).connect(function (w) {
+    print("%(mark)s" + (w ? w.caption : "none"));
+});
 """
 ACTIVATED = "varnoq-activated:"
 
@@ -86,8 +89,9 @@ class KWin(desktop.NestedCompositor):
         with open(self.log, "w") as log:
             session.start([program, "--x11-display", session.env["DISPLAY"], "--socket", SOCKET,
                            f"--width={width}", f"--height={height}", "--no-lockscreen",
-                           "--no-global-shortcuts", "--no-kactivities"],
-                          env={"XDG_RUNTIME_DIR": self.runtime, "KWIN_COMPOSE": "Q"},
+                           "--no-global-shortcuts"],
+                          env={"XDG_RUNTIME_DIR": self.runtime, "KWIN_COMPOSE": "Q",
+                               "QT_LOGGING_RULES": "kwin_scripting.debug=true"},
                           stderr=log)
         socket = os.path.join(self.runtime, SOCKET)
         desktop.wait_until(lambda: os.path.exists(socket), 30, "KWin's socket")
@@ -114,8 +118,12 @@ class KWin(desktop.NestedCompositor):
                                                      path, name).strip())
         if not loaded or int(loaded.group(1)) < 0:
             return None
-        self._bus(f"/{loaded.group(1)}", "org.kde.kwin.Script.run")
-        return name
+        # KWin 5 puts the script at /N on the bus, KWin 6 at /Scripting/ScriptN.
+        number = loaded.group(1)
+        for path in (f"/{number}", f"/Scripting/Script{number}"):
+            if self._bus(path, "org.kde.kwin.Script.run").strip() == "()":
+                return name
+        return None
 
     def _printed(self, mark):
         """What the scripts printed after `mark`, line by line."""

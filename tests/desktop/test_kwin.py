@@ -126,17 +126,20 @@ class KWinTest(unittest.TestCase):
         self.assertLessEqual(abs(y - main_y), 2)
 
     def assertKeepsTheKeyboard(self, main, owned, name):
-        """A click on the main window where the owned one leaves it free: KWin activates the
-        main window, which the program hands straight back to the owned one."""
+        """A click on the main window where the owned one leaves it free. KWin 5, which Qt 6.4
+        cannot tell that the owned window is modal, activates the main window, and the program
+        hands the activation straight back to the owned one; a KWin that knows it is modal
+        keeps it active itself."""
         frame = owned["frame"]
         spot = next(p for p in FREE_SPOTS
                     if not inside((main["surface"][0] + p[0], main["surface"][1] + p[1]),
                                   (frame[0] - 5, frame[1] - 5, frame[2] + 10, frame[3] + 10)))
         before = len(self.kwin.activations())
         self.click_client(main, spot)
-        desktop.wait_until(
-            lambda: self.kwin.activations()[before:][-1:] == [owned["caption"]], 10,
-            f"{owned['caption']} active again")
+        if not owned["modal"]:
+            desktop.wait_until(
+                lambda: self.kwin.activations()[before:][-1:] == [owned["caption"]], 10,
+                f"{owned['caption']} active again")
         windows = {w["caption"]: w for w in self.kwin.windows()}
         self.assertTrue(windows[owned["caption"]]["active"])
         self.assertFalse(windows[MAIN]["active"])
