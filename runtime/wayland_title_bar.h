@@ -48,15 +48,18 @@ private:
     QAbstractButton* close_ = nullptr;
 };
 
-// On Wayland, frames `window` with a WaylandTitleBar; elsewhere the window system's frame stays
-// and nothing changes.
+// On a Wayland compositor that leaves the frame to the program (Weston, mutter), frames `window`
+// with a WaylandTitleBar. Where the compositor decorates windows itself (KWin, the wlroots
+// compositors), and outside Wayland, the window system's frame stays and nothing changes.
 void useOwnTitleBarOnWayland(QWidget* window);
 
 // Qt 6.4 on Wayland gives the keyboard to whichever window the compositor activates, also to one
-// a modal window blocks (a click on it is enough on KWin and mutter), and then drops its keys:
-// the modal window's Esc and Enter do nothing until the user clicks it. On X11 Qt hands the
+// a modal window blocks (KWin 5.27 and mutter 43 activate it on a click), and then drops its
+// keys: the modal window's Esc and Enter do nothing until the user clicks it. On X11 Qt hands the
 // focus on to the modal window; this does the same on Wayland, through the compositor's
-// activation (xdg_activation_v1). Elsewhere nothing changes. Call it once the application exists.
+// activation (xdg_activation_v1), which KWin grants (mutter 43 refuses Qt 6.4's request, and
+// Weston 10 keeps the keyboard on the modal window itself). Elsewhere nothing changes. Call it
+// once the application exists.
 void keepTheKeyboardOnModalWindows();
 
 // Whether `modal` keeps the keyboard from `window`: an application-modal window from every
