@@ -3,9 +3,10 @@
 started through it run as native Wayland clients and get KWin's own decoration (Breeze) when
 they ask for it.
 
-KWin's scripting, reached over the session bus, tells what KWin knows of each window: its frame
-and client geometry, whether it is active, modal, maximizable. A script's print() lands on
-KWin's standard error, which the harness reads.
+KWin's scripting, reached over the session bus, tells what KWin knows of each window: its frame,
+its surface (the client area, inside the frame), whether it is active, modal, maximizable, and
+every activation as it happens. A script's print() lands on KWin's standard error, which the
+harness reads.
 
 The installed kwin_wayland carries a file capability that some sandboxes refuse to run; a copy
 without it runs alike. KWin's own platform plugin loads only into a program of that name, so
