@@ -26,12 +26,19 @@ constexpr int BUTTON_SPACING = 4;
 constexpr int ICON_SIZE = 16;
 constexpr int PADDING = 7;
 
+// Active as the user sees it: a window that a modal window blocks never looks active, also while
+// the compositor has given it the keyboard for a moment (a click on it, on mutter or KWin).
+bool looksActive(const QWidget* window) {
+    const QWindow* modal = QGuiApplication::modalWindow();
+    return window->isActiveWindow() && !modalWindowBlocks(modal, window->windowHandle());
+}
+
 // The text colour, a third of the way to the window colour while the window is inactive: still
 // well readable, where the palette's disabled text would all but vanish.
 QColor captionColour(const QWidget* window) {
     const QPalette& colours = window->palette();
     const QColor text = colours.color(QPalette::Active, QPalette::WindowText);
-    if (window->isActiveWindow())
+    if (looksActive(window))
         return text;
     const QColor back = colours.color(QPalette::Active, QPalette::Window);
     const auto channel = [](int from, int to) { return from + (to - from) / 3; };
@@ -171,6 +178,8 @@ bool WaylandTitleBar::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::WindowTitleChange:
         case QEvent::WindowIconChange:
         case QEvent::ActivationChange:
+        case QEvent::WindowBlocked:
+        case QEvent::WindowUnblocked:
         case QEvent::WindowStateChange:
         case QEvent::PaletteChange:
             update();

@@ -1,8 +1,10 @@
 #include "runtime/wayland_title_bar.h"
 
+#include <QGuiApplication>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
-#include <memory>
+#include <algorithm>
 
 using namespace varnoq;
 
@@ -14,6 +16,7 @@ class ModalKeyboardTest : public QObject {
 private slots:
     void blocked_data();
     void blocked();
+    void aBlockedWindowNeverLooksActive();
 };
 
 // main ─ owned (the modal under test, with a popup) ─ its dialog; main ─ other; apart: unrelated
@@ -58,6 +61,46 @@ void ModalKeyboardTest::blocked() {
     const QWindow* windows[] = {&main, &owned, &popup, &ownedDialog, &other, child, &unrelated};
     QCOMPARE(modalWindowBlocks(&owned, windows[static_cast<int>(window)]), blocked);
     QVERIFY(!modalWindowBlocks(&owned, nullptr));
+}
+
+// The darkest grey of the caption our title bar draws: the text colour while the window looks
+// active, a lighter one while it does not.
+int darkestCaption(QWidget* bar) {
+    const QImage image = bar->grab().toImage();
+    int darkest = 255;
+    for (int y = WaylandTitleBar::BORDER + 2; y < WaylandTitleBar::FRAME.top() - 2; ++y)
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+void ModalKeyboardTest::aBlockedWindowNeverLooksActive() {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Varnoq 测试"));
+    main.resize(400, 200);
+    QWidget* bar = WaylandTitleBar::frame(&main);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    const int active = darkestCaption(bar);
+
+    QWidget modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.resize(200, 100);
+    modal.show();
+    QVERIFY(QTest::qWaitForWindowActive(&modal));
+    QVERIFY(darkestCaption(bar) > active + 20);
+    // What a click on the blocked window does on a Wayland compositor: it is activated, and Qt
+    // takes it for the active window.
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    QVERIFY(darkestCaption(bar) > active + 20);
+
+    modal.close();
+    QTRY_VERIFY(!QGuiApplication::modalWindow());
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    QCOMPARE(darkestCaption(bar), active);
 }
 
 QTEST_MAIN(ModalKeyboardTest)
