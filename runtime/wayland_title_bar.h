@@ -57,9 +57,10 @@ void useOwnTitleBarOnWayland(QWidget* window);
 // a modal window blocks (KWin 5.27 and mutter 43 activate it on a click), and then drops its
 // keys: the modal window's Esc and Enter do nothing until the user clicks it. On X11 Qt hands the
 // focus on to the modal window; this does the same on Wayland, through the compositor's
-// activation (xdg_activation_v1), which KWin grants (mutter 43 refuses Qt 6.4's request, and
-// Weston 10 keeps the keyboard on the modal window itself). Elsewhere nothing changes. Call it
-// once the application exists.
+// activation (xdg_activation_v1), which KWin grants. Mutter 43 grants it only now and then: Qt 6.4
+// asks with the serial of the button's release, where mutter wants the press. Weston 10 keeps the
+// keyboard on the modal window itself. Elsewhere nothing changes. Call it once the application
+// exists.
 void keepTheKeyboardOnModalWindows();
 
 // Whether `modal` keeps the keyboard from `window`: an application-modal window from every
