@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QMargins>
 #include <QWidget>
+#include <QWindow>
 
 namespace varnoq {
 
@@ -48,8 +49,24 @@ private:
     QAbstractButton* close_ = nullptr;
 };
 
-// On Wayland, frames `window` with a WaylandTitleBar; elsewhere the window system's frame stays
-// and nothing changes.
+// On a Wayland compositor that leaves the frame to the program (Weston, mutter), frames `window`
+// with a WaylandTitleBar. Where the compositor decorates windows itself (KWin, the wlroots
+// compositors), and outside Wayland, the window system's frame stays and nothing changes.
 void useOwnTitleBarOnWayland(QWidget* window);
+
+// Qt 6.4 on Wayland gives the keyboard to whichever window the compositor activates, also to one
+// a modal window blocks (KWin 5.27 and mutter 43 activate it on a click), and then drops its
+// keys: the modal window's Esc and Enter do nothing until the user clicks it. On X11 Qt hands the
+// focus on to the modal window; this does the same on Wayland, through the compositor's
+// activation (xdg_activation_v1), which KWin grants. Mutter 43 grants it only now and then: Qt 6.4
+// asks with the serial of the button's release, where mutter wants the press. Weston 10 keeps the
+// keyboard on the modal window itself. Elsewhere nothing changes. Call it once the application
+// exists.
+void keepTheKeyboardOnModalWindows();
+
+// Whether `modal` keeps the keyboard from `window`: an application-modal window from every
+// window but itself and its own popups and dialogs, a window-modal one from the windows it
+// belongs to.
+bool modalWindowBlocks(const QWindow* modal, const QWindow* window);
 
 } // namespace varnoq

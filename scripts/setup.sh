@@ -19,8 +19,9 @@ clang_version="$(bash scripts/clang-version.sh)"
 packages=(
   # build
   g++ cmake ninja-build qt6-base-dev
-  # the own Wayland title bar's window menu: Qt's native interface (private headers) and the
-  # xdg-shell protocol through wayland-scanner
+  # Wayland: the program asks the compositor, through Qt's connection to it, whether it decorates
+  # windows, and opens its window menu (Qt's platform interface from the private headers,
+  # libwayland-client's declarations, the xdg-shell protocol through wayland-scanner)
   qt6-base-private-dev libwayland-dev wayland-protocols
   # real windows and screenshots
   xvfb xauth x11-apps imagemagick xdotool
@@ -57,6 +58,8 @@ packages=(
   xfwm4 kwin-x11
   # GNOME: mutter nested on Wayland, with its XWayland for X11 clients
   mutter xwayland
+  # KDE Plasma's compositor on Wayland, nested in Xvfb for the tests, with its Breeze decoration
+  kwin-wayland kwin-style-breeze
   # the same checks in a bare Debian 13 root (scripts/debian13.sh): debootstrap makes it, unshare
   # (util-linux) and ip give it namespaces of its own
   debootstrap iproute2

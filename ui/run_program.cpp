@@ -3,6 +3,7 @@
 #include "engine/test_state.h"
 #include "runtime/qt_controls.h"
 #include "runtime/random_source.h"
+#include "runtime/wayland_title_bar.h"
 #include "ui/contrast_style.h"
 #include "ui/main_window.h"
 #include "ui/session_platform.h"
@@ -60,6 +61,7 @@ void setUpApplication() {
     useContrastStyle();
     QApplication::setWindowIcon(widgets::programIcon());
     QApplication::setApplicationDisplayName(QString());
+    keepTheKeyboardOnModalWindows();
 }
 
 int runProgram(int argc, char** argv) {

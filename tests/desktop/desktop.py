@@ -265,19 +265,27 @@ class Session(Started):
         return Image.from_ppm(data)
 
 
-class NestedOutput:
-    """A compositor nested in a Session's X server: its output is an X window of `self.size` at
-    the top left of the X screen, which must be larger, so that the pointer can leave the output
-    and come back (without that a nested compositor never hears that the pointer entered and
-    ignores the first clicks). xdotool moves, clicks and types into it as a person does, and
-    screenshots of the X screen show what the compositor draws."""
+class NestedCompositor:
+    """A Wayland compositor whose X11 back end shows its output in an X window at the top left
+    of the session's screen, so that xdotool moves, clicks and types into it as a person does
+    with a mouse and keyboard, and screenshots of the X screen show what it draws. The session's
+    screen must be larger than the output: the pointer leaves the output and comes back between
+    two actions, or a compositor may never hear that it entered and ignore the first clicks.
 
-    session = None
-    size = None
+    Subclasses start the compositor, with `self.env` (its XDG_RUNTIME_DIR and WAYLAND_DISPLAY)
+    for its clients."""
+
+    def __init__(self, session, size, env):
+        self.session, self.size, self.env = session, size, env
+
+    def start_program(self, env=None, **options):
+        """The program as a native Wayland client of this compositor."""
+        return self.session.start([PROGRAM], env={
+            "QT_QPA_PLATFORM": "wayland", **self.env, **(env or {})}, **options)
 
     def screenshot(self, save=None):
         """What the output shows."""
-        image = self.session.screenshot()
+        image = self.session.screenshot(save=None)
         width, height = self.size
         rgb = bytearray()
         for y in range(height):
@@ -288,8 +296,8 @@ class NestedOutput:
             cropped.save(save)
         return cropped
 
-    # The pointer. The compositor draws it into the output, so it waits in the bottom right
-    # corner, where it shows a pixel at most, between two actions.
+    # The pointer, drawn into the output, waits in the bottom right corner, where it shows a
+    # pixel at most, between two actions.
 
     def park_pointer(self):
         width, height = self.size

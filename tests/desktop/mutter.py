@@ -1,7 +1,7 @@
 """GNOME's compositor, mutter, nested on Wayland in a desktop Session's X server.
 
 mutter's nested mode shows its output in an X window in the session's X server, driven and
-photographed as Weston's is (desktop.NestedOutput). Programs started through it see what a GNOME
+photographed as Weston's is (desktop.NestedCompositor). Programs started through it see what a GNOME
 Wayland session gives them: the Wayland display, mutter's XWayland as DISPLAY and XAUTHORITY, and
 XDG_CURRENT_DESKTOP=GNOME.
 
@@ -23,12 +23,12 @@ import desktop
 SOCKET = "wayland-varnoq"
 
 
-class Mutter(desktop.NestedOutput):
+class Mutter(desktop.NestedCompositor):
     """mutter with one output of `size` in the session's X server. The session needs a bus of its
     own."""
 
     def __init__(self, session, size=(1200, 850)):
-        self.session, self.size = session, size
+        super().__init__(session, size, {})
         width, height = size
         self.log = os.path.join(session.home, "mutter.log")
         with open(self.log, "w") as log:

@@ -229,7 +229,8 @@ class WaylandTest(unittest.TestCase):
 
     def assertNothingHappensOnClick(self, main, owned):
         """A click on a part of the main window that the owned window leaves free changes
-        nothing on the screen: the owned window stays above and keeps the keyboard."""
+        nothing on the screen: the owned window stays above and keeps the keyboard, and the
+        main window does not look active."""
         x0, y0, w0, h0 = owned
         spots = [client_point(main, p) for p in ((20, 60), (560, 300), (20, 300), (300, 60))]
         spot = next(p for p in spots
@@ -239,6 +240,7 @@ class WaylandTest(unittest.TestCase):
         time.sleep(1)
         after = self.shot()
         self.assertEqual(before.rgb, after.rgb)
+        self.assertFalse(active(after, main, 2))
 
 
 if __name__ == "__main__":

@@ -1,8 +1,5 @@
-"""Weston, the reference Wayland compositor, nested in a desktop Session's X server.
-
-Weston's X11 back end shows the compositor's output in an X window, so xdotool moves, clicks and
-types into it as a person does with a mouse and keyboard, and screenshots of the X screen show
-what the compositor draws. Programs started through it run as native Wayland clients.
+"""Weston, the reference Wayland compositor, nested in a desktop Session's X server
+(desktop.NestedCompositor). Programs started through it run as native Wayland clients.
 
 Weston places new windows where it likes, and nothing outside a Wayland client can ask it where
 they are, so windows are found on the screenshots: Weston paints a plain background (BACKGROUND)
@@ -28,18 +25,18 @@ background-color=0xff336699
 SOCKET = "wayland-varnoq"
 
 
-class Weston(desktop.NestedOutput):
-    """Weston on its own output of `size` in the session's X server."""
+class Weston(desktop.NestedCompositor):
+    """Weston on its own output of `size` in the session's X server, which must be larger."""
 
     def __init__(self, session, size=(1200, 850)):
-        self.session, self.size = session, size
         config = os.path.join(session.home, "weston.ini")
         with open(config, "w") as ini:
             ini.write(CONFIG)
         # A runtime directory of its own, so that the socket is ours whatever else runs.
         self.runtime = os.path.join(session.home, "weston-runtime")
         os.mkdir(self.runtime, 0o700)
-        self.env = {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": SOCKET}
+        super().__init__(session, size,
+                         {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": SOCKET})
         width, height = size
         session.start(["weston", "--backend=x11-backend.so", "--use-pixman",
                        f"--width={width}", f"--height={height}", f"--socket={SOCKET}",
@@ -50,11 +47,6 @@ class Weston(desktop.NestedOutput):
         desktop.wait_until(lambda: self.screenshot().pixel(width // 2, height // 2) == BACKGROUND,
                            20, "Weston's background")
         self.park_pointer()
-
-    def start_program(self, env=None, **options):
-        """The program as a native Wayland client of this Weston."""
-        return self.session.start([desktop.PROGRAM], env={
-            "QT_QPA_PLATFORM": "wayland", **self.env, **(env or {})}, **options)
 
 
 def frames(image, border, separator):
