@@ -265,6 +265,43 @@ class Session(Started):
         return Image.from_ppm(data)
 
 
+class SharedSession:
+    """For a TestCase whose tests share one Session: SESSION holds its options, and
+    start_in_session() starts in it what every test needs. After each test the program it
+    started (self.program) is ended and windows_gone() is waited for, so that the next test finds
+    no window of this one."""
+
+    SESSION = {}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(**cls.SESSION).__enter__()
+        try:
+            cls.start_in_session()
+        except BaseException:
+            cls.session.close()
+            raise
+
+    @classmethod
+    def start_in_session(cls):
+        pass
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def tearDown(self):
+        # Only a program of the test's own: one the whole class shares stays.
+        program = self.__dict__.get("program")
+        if program and program.poll() is None:
+            program.kill()
+            program.wait()
+        wait_until(self.windows_gone, 10, "the windows to go")
+
+    def windows_gone(self):
+        return True
+
+
 class NestedCompositor:
     """A Wayland compositor whose X11 back end shows its output in an X window at the top left
     of the session's screen, so that xdotool moves, clicks and types into it as a person does

@@ -38,28 +38,16 @@ def centre(rect):
     return left + width / 2, top + height / 2
 
 
-class GnomeTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = desktop.Session(size=(1280, 900), window_manager=False,
-                                      dbus=True).__enter__()
-        try:
-            cls.mutter = mutter.Mutter(cls.session)
-        except BaseException:
-            cls.session.close()
-            raise
+class GnomeTest(desktop.SharedSession, unittest.TestCase):
+    SESSION = {"size": (1280, 900), "window_manager": False, "dbus": True}
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
+    def start_in_session(cls):
+        cls.mutter = mutter.Mutter(cls.session)
 
-    def tearDown(self):
-        if getattr(self, "program", None) and self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
-        # No window of this test, not even one mutter still unmaps, for the next to find.
-        self.mutter.wait_gone("^Varnoq$")
-        desktop.wait_until(lambda: not self.own_frames(), 10, "the windows to go")
+    def windows_gone(self):
+        # Not even one that mutter still unmaps.
+        return not self.mutter.find_windows("^Varnoq$") and not self.own_frames()
 
     def own_frames(self):
         """The windows with the program's own title bar, as the screen shows them."""

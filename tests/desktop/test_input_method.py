@@ -35,23 +35,16 @@ def right_answer(first, operator, second):
     return {"+": a + b, "-": a - b, "×": a * b, "÷": a // b}[operator]
 
 
-class InputMethodTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = desktop.Session(dbus=True).__enter__()
-        try:
-            cls.fcitx = fcitx5.Fcitx5(cls.session)
-            cls.session.start_program(env={**fcitx5.ENV, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-            cls.window = cls.session.wait_window("^Varnoq$")
-            cls.session.wait_active(cls.window)
-            cls.controls = Controls(cls.session)
-        except BaseException:
-            cls.session.close()
-            raise
+class InputMethodTest(desktop.SharedSession, unittest.TestCase):
+    SESSION = {"dbus": True}
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
+    def start_in_session(cls):
+        cls.fcitx = fcitx5.Fcitx5(cls.session)
+        cls.session.start_program(env={**fcitx5.ENV, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        cls.window = cls.session.wait_window("^Varnoq$")
+        cls.session.wait_active(cls.window)
+        cls.controls = Controls(cls.session)
 
     def box_pixels(self):
         left, top = self.session.geometry(self.window)[:2]

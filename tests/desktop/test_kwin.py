@@ -32,25 +32,15 @@ def inside(point, rect):
     return rect[0] <= point[0] < rect[0] + rect[2] and rect[1] <= point[1] < rect[1] + rect[3]
 
 
-class KWinTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = desktop.Session(size=(1280, 900), window_manager=False, dbus=True).__enter__()
-        try:
-            cls.kwin = kwin.KWin(cls.session)
-        except BaseException:
-            cls.session.close()
-            raise
+class KWinTest(desktop.SharedSession, unittest.TestCase):
+    SESSION = {"size": (1280, 900), "window_manager": False, "dbus": True}
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
+    def start_in_session(cls):
+        cls.kwin = kwin.KWin(cls.session)
 
-    def tearDown(self):
-        if getattr(self, "program", None) and self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
-        desktop.wait_until(lambda: self.kwin.windows() == [], 10, "the windows to go")
+    def windows_gone(self):
+        return self.kwin.windows() == []
 
     def shot(self, name):
         return self.kwin.screenshot(

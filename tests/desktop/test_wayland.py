@@ -77,26 +77,16 @@ def region(image, frame, rect):
     return list(image.pixels(x, y, rect[2], rect[3]))
 
 
-class WaylandTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = desktop.Session(size=(1280, 900), window_manager=False).__enter__()
-        try:
-            cls.weston = weston.Weston(cls.session)
-        except BaseException:
-            cls.session.close()
-            raise
+class WaylandTest(desktop.SharedSession, unittest.TestCase):
+    SESSION = {"size": (1280, 900), "window_manager": False}
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
+    def start_in_session(cls):
+        cls.weston = weston.Weston(cls.session)
 
-    def tearDown(self):
-        # No window of this test, not even one Weston still fades out, for the next to find.
-        if getattr(self, "program", None) and self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
-        desktop.wait_until(lambda: not self.frames(), 10, "the windows to go")
+    def windows_gone(self):
+        # Not even one that Weston still fades out.
+        return not self.frames()
 
     def shot(self, name=None):
         save = os.path.join(desktop.screenshot_dir(), f"wayland-{name}.png") if name else None

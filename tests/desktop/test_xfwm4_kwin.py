@@ -29,7 +29,7 @@ LIST_MARGINS = (30, 140)
 TITLE = (-250, 14)
 
 
-class ResultsWindowChecks:
+class ResultsWindowChecks(desktop.SharedSession):
     """What every window manager here must do; a subclass names the window manager, its means
     of maximizing (a table: name, how) and the results window's own size under its frame."""
 
@@ -39,19 +39,10 @@ class ResultsWindowChecks:
     CHECK_DRAG = False
 
     @classmethod
-    def setUpClass(cls):
-        cls.session = desktop.Session(window_manager=cls.WINDOW_MANAGER).__enter__()
-        try:
-            cls.program = cls.session.start_program()
-            cls.main = cls.session.wait_window("^Varnoq$")
-            cls.session.wait_active(cls.main)
-        except BaseException:
-            cls.session.close()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
+    def start_in_session(cls):
+        cls.program = cls.session.start_program()
+        cls.main = cls.session.wait_window("^Varnoq$")
+        cls.session.wait_active(cls.main)
 
     def outer(self, window):
         left, top, width, height = self.session.geometry(window)
@@ -198,6 +189,7 @@ class ResultsWindowChecks:
 
 class Xfwm4Test(ResultsWindowChecks, unittest.TestCase):
     WINDOW_MANAGER = "xfwm4"
+    SESSION = {"window_manager": WINDOW_MANAGER}
     # xfwm4 4.18's Default theme in its default layout, from the frame's top right corner:
     # close is the rightmost button, maximize the one before it.
     MAXIMIZE_BUTTON = (-39, 14)
@@ -210,6 +202,7 @@ class Xfwm4Test(ResultsWindowChecks, unittest.TestCase):
 
 class KWinX11Test(ResultsWindowChecks, unittest.TestCase):
     WINDOW_MANAGER = "kwin_x11"
+    SESSION = {"window_manager": WINDOW_MANAGER}
     # Breeze (KWin 5.27's default decoration), without side borders: minimize, maximize, close.
     # KWin binds no Alt+F10.
     MAXIMIZE_BUTTON = (-48, 18)
