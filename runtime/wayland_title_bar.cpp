@@ -1,6 +1,6 @@
 #include "runtime/wayland_title_bar.h"
 
-#include "runtime/wayland_window_menu.h"
+#include "runtime/wayland_compositor.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -9,16 +9,6 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
-
-#if defined(Q_OS_LINUX)
-#include <cstring>
-#include <dlfcn.h>
-#include <memory>
-#include <qpa/qplatformnativeinterface.h>
-#include <type_traits>
-#include <wayland-client-core.h>
-#include <wayland-client-protocol.h>
-#endif
 
 namespace varnoq {
 
@@ -268,90 +258,6 @@ void WaylandTitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     event->ignore();
 }
-
-namespace {
-
-#if defined(Q_OS_LINUX)
-// Whether the compositor offers server-side decorations (zxdg_decoration_manager_v1: KWin, the
-// wlroots compositors), which Qt 6.4's xdg-shell asks for on every window with a frame. The
-// globals are listed on a queue of our own over Qt's connection, so that none of Qt's events is
-// handled here. libwayland-client is taken from Qt's Wayland plugin, which has loaded it: the
-// program does not link it, and an X11 session loads nothing for this.
-bool askCompositorForDecorations() {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration(
-                                 QByteArrayLiteral("wl_display")))
-                           : nullptr;
-    if (!display)
-        return false;
-    std::unique_ptr<void, int (*)(void*)> library(
-        dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD), dlclose);
-    if (!library)
-        return false;
-    const auto resolve = [&library](auto*& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-            dlsym(library.get(), name));
-        return function != nullptr;
-    };
-    decltype(&wl_display_create_queue) createQueue;
-    decltype(&wl_proxy_create_wrapper) createWrapper;
-    decltype(&wl_proxy_wrapper_destroy) destroyWrapper;
-    decltype(&wl_proxy_set_queue) setQueue;
-    decltype(&wl_proxy_marshal_constructor) marshalConstructor;
-    decltype(&wl_proxy_add_listener) addListener;
-    decltype(&wl_display_roundtrip_queue) roundtrip;
-    decltype(&wl_proxy_destroy) destroyProxy;
-    decltype(&wl_event_queue_destroy) destroyQueue;
-    const auto* registryInterface =
-        static_cast<const wl_interface*>(dlsym(library.get(), "wl_registry_interface"));
-    if (!registryInterface || !resolve(createQueue, "wl_display_create_queue") ||
-        !resolve(createWrapper, "wl_proxy_create_wrapper") ||
-        !resolve(destroyWrapper, "wl_proxy_wrapper_destroy") ||
-        !resolve(setQueue, "wl_proxy_set_queue") ||
-        !resolve(marshalConstructor, "wl_proxy_marshal_constructor") ||
-        !resolve(addListener, "wl_proxy_add_listener") ||
-        !resolve(roundtrip, "wl_display_roundtrip_queue") ||
-        !resolve(destroyProxy, "wl_proxy_destroy") ||
-        !resolve(destroyQueue, "wl_event_queue_destroy"))
-        return false;
-
-    static const wl_registry_listener listener{
-        [](void* found, wl_registry*, uint32_t, const char* interface, uint32_t) {
-            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
-                *static_cast<bool*>(found) = true;
-        },
-        [](void*, wl_registry*, uint32_t) {}};
-    bool found = false;
-    wl_event_queue* queue = createQueue(display);
-    auto* ours = static_cast<wl_proxy*>(createWrapper(display));
-    setQueue(ours, queue);
-    wl_proxy* registry =
-        marshalConstructor(ours, WL_DISPLAY_GET_REGISTRY, registryInterface, nullptr);
-    destroyWrapper(ours);
-    bool listed = false;
-    if (registry) {
-        addListener(registry,
-                    reinterpret_cast<void (**)(void)>(const_cast<wl_registry_listener*>(&listener)),
-                    &found);
-        listed = roundtrip(display, queue) >= 0;
-        destroyProxy(registry);
-    }
-    destroyQueue(queue);
-    return listed && found;
-}
-#else
-bool askCompositorForDecorations() {
-    return false;
-}
-#endif
-
-// Asked once: the globals are the compositor's, the same for every window.
-bool compositorDecoratesWindows() {
-    static const bool decorates = askCompositorForDecorations();
-    return decorates;
-}
-
-} // namespace
 
 void useOwnTitleBarOnWayland(QWidget* window) {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&

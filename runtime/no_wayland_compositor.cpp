@@ -1,0 +1,14 @@
+#include "runtime/wayland_compositor.h"
+
+namespace varnoq {
+
+// Builds without Wayland (Windows) have no compositor to ask, and never draw their own title bar.
+bool compositorDecoratesWindows() {
+    return false;
+}
+
+bool showCompositorWindowMenu(QWindow*, QPoint) {
+    return false;
+}
+
+} // namespace varnoq
