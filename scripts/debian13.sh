@@ -135,7 +135,7 @@ check() {
 if [ -n "$only" ]; then
   check "$only"
 else
-  check 'bash scripts/test.sh default -E "^test_screen_reader$"'
+  check 'bash scripts/test.sh default'
   check 'bash scripts/check-package.sh'
   # The leak check too: its suppressions name what Qt 6.8 and glibc 2.41 report.
   check 'bash scripts/leak-check.sh'

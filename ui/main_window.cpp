@@ -151,16 +151,15 @@ void MainWindow::describeForScreenReaders() {
 
 void MainWindow::describeQuestion() {
     // The answer box, where the focus is during a test, reads out the whole question.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The narrator writes the description once the question is whole (see
-    // describeForScreenReaders). Until then there is none: the focus coming back to the answer
-    // box meanwhile (from 下一题(Enter)) has Orca 48 read the box, and the last question with it.
-    child<QWidget>(this, 编辑框结果)->setAccessibleDescription({});
-#else
     const auto shown = [this](std::string_view label) {
         return child<QLabel>(this, label)->text();
     };
     const QString first = shown(标签框数字1);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The narrator writes the description (see describeForScreenReaders); a reset clears it.
+    if (first.isEmpty())
+        child<QWidget>(this, 编辑框结果)->setAccessibleDescription({});
+#else
     QString question;
     if (!first.isEmpty())
         question =
