@@ -170,9 +170,10 @@ void Announcer::showNotice() {
         // The view, kept out of the focus until now (see ResultsWindow), takes it after the
         // texts: Orca 48 puts a focus change before an announcement it has not said yet, hence
         // the wait. Qt 6.8 would report the current cell focused before the view, and Orca 48
-        // then names the table after the row; and it offers the cells' selection, so that Orca 48
-        // calls a current row Qt left unselected "not selected". The current row is chosen and
-        // selected before, and said after, the view takes the focus.
+        // then names the table after the row: the current row is chosen before, and said after,
+        // the view takes the focus. Qt 6.8 also offers the cells' selection, and Orca 48 calls a
+        // current row that is not selected "not selected": with a screen reader listening, the
+        // row is selected too.
         view->setFocusPolicy(Qt::StrongFocus);
         QTimer::singleShot(FOCUS_AFTER_ANNOUNCEMENT, view, [view] {
             QModelIndex current = view->currentIndex();
@@ -180,7 +181,9 @@ void Announcer::showNotice() {
                 current = view->model()->index(0, 0, view->rootIndex());
             if (current.isValid())
                 view->selectionModel()->setCurrentIndex(
-                    current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    current, QAccessible::isActive()
+                                 ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                 : QItemSelectionModel::NoUpdate);
             view->setFocus(Qt::OtherFocusReason);
             focusCurrentCell(view);
         });
