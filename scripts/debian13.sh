@@ -7,9 +7,12 @@
 # (VARNOQ_DEBIAN13_CACHE, /var/cache/varnoq/debian13 by default); every run works in a scratch
 # copy of it and throws the copy away. Downloaded packages are kept in the cache's archives/ for
 # the next run. --fresh makes the bare root anew; VARNOQ_DEBIAN13_KEEP=1 leaves the scratch root
-# in place afterwards, to look into. --prepare only makes the bare root and downloads what the
-# set-up will install, and runs no check: CI runs it beside its CPU-bound steps, as it mostly waits
-# on the network. Run as root on the Debian 12 host.
+# in place afterwards, to look into, and VARNOQ_DEBIAN13_SCRATCH puts it elsewhere (so that two
+# runs at once do not share one). `-- COMMAND` runs that one check, after the set-up step, instead
+# of the three: `bash scripts/debian13.sh -- 'bash scripts/test.sh default -R "^test_x$"'`.
+# --prepare only makes the bare root and downloads what the set-up will install, and runs no
+# check: CI runs it beside its CPU-bound steps, as it mostly waits on the network. Run as root on
+# the Debian 12 host.
 #
 # The root runs in namespaces of its own: its mounts (/proc, /sys, /dev, /dev/pts, /dev/shm) go
 # with its last process, whatever way it ends, and so do its processes. The set-up step reaches
@@ -24,13 +27,19 @@ mirror=http://deb.debian.org/debian
 cache="${VARNOQ_DEBIAN13_CACHE:-/var/cache/varnoq/debian13}"
 pristine="$cache/root"
 archives="$cache/archives"
-scratch="$cache/scratch"
+scratch="${VARNOQ_DEBIAN13_SCRATCH:-$cache/scratch}"
 fresh=no
 prepare=no
-case "${1:-}" in
-  --fresh) fresh=yes ;;
-  --prepare) prepare=yes ;;
-esac
+only=
+while (($#)); do
+  case "$1" in
+    --fresh) fresh=yes ;;
+    --prepare) prepare=yes ;;
+    --) only="${2:?-- needs a command}"; shift ;;
+    *) echo "usage: $0 [--fresh] [--prepare] [-- COMMAND]" >&2; exit 2 ;;
+  esac
+  shift
+done
 
 say() { echo "debian13: $*"; }
 seconds() { date +%s; }
@@ -142,15 +151,24 @@ check() {
     say "FAIL $1 ($(($(seconds) - started)) s)"
   fi
 }
-# Orca 48 with Qt 6.8 does not yet say what Orca 43 says with Qt 6.4: the screen-reader test is
-# left out here until it does.
-check 'bash scripts/test.sh default -E "^test_screen_reader$"'
-check 'bash scripts/check-package.sh'
-# The leak check too: its suppressions name what Qt 6.8 and glibc 2.41 report.
-check 'bash scripts/leak-check.sh'
+if [ -n "$only" ]; then
+  check "$only"
+else
+  # Orca 48 with Qt 6.8 sometimes reads the answer box's last narration again as 下一题(Enter)
+  # hands the focus back to it, before the new one: the screen-reader test catches it in about
+  # every other run, and is left out here until that is mended.
+  check 'bash scripts/test.sh default -E "^test_screen_reader$"'
+  check 'bash scripts/check-package.sh'
+  # The leak check too: its suppressions name what Qt 6.8 and glibc 2.41 report.
+  check 'bash scripts/leak-check.sh'
+fi
 
 if ((${#failed[@]})); then
   say "failed on Debian 13: ${failed[*]}" >&2
   exit 1
 fi
-say "the test command, the package check and the leak check pass on Debian 13"
+if [ -n "$only" ]; then
+  say "passes on Debian 13: $only"
+else
+  say "the test command, the package check and the leak check pass on Debian 13"
+fi

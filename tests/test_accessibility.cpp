@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +48,10 @@ public:
     QStringList take() {
         for (int n = 0; n < 3; ++n)
             QCoreApplication::processEvents();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        for (const auto& [index, list] : std::exchange(focusedLists, {}))
+            said[index] = spokenValue(list);
+#endif
         return std::exchange(said, {});
     }
     QStringList said;
@@ -67,6 +72,16 @@ protected:
             last = text;
             return;
         }
+        // A drop-down that takes the focus is said with its value, as the screen reader finds it
+        // once the events under way are done (see take()).
+        if (event->type() == QAccessible::Focus) {
+            QAccessibleInterface* view = event->accessibleInterface();
+            if (view && view->role() == QAccessible::ComboBox) {
+                current->focusedLists.append({int(current->said.size()), event->object()});
+                current->said << QString();
+            }
+            return;
+        }
         if (event->type() != QAccessible::Announcement)
             return;
         // An announcer that could be seen or focused is marked, so that no comparison passes.
@@ -78,7 +93,21 @@ protected:
     }
     static inline Listener* current = nullptr;
     QHash<QObject*, QString> descriptions;
+    QList<std::pair<int, QPointer<QObject>>> focusedLists; // where in `said`, which list
     QAccessible::UpdateHandler previous = nullptr;
+
+    // The value in words where the list gives one ("valuetext"), else the item shown.
+    static QString spokenValue(QObject* list) {
+        QAccessibleInterface* view = list ? QAccessible::queryAccessibleInterface(list) : nullptr;
+        if (!view)
+            return QStringLiteral("(gone)");
+        QString value;
+        if (QAccessibleAttributesInterface* attributes = view->attributesInterface())
+            value = attributes->attributeValue(QAccessible::Attribute::Custom)
+                        .value<QHash<QString, QString>>()
+                        .value(QStringLiteral("valuetext"));
+        return value.isEmpty() ? view->text(QAccessible::Value) : value;
+    }
 #endif
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
@@ -162,6 +191,10 @@ void AccessibilityTest::controlsAreNamed() {
         // readers there, and gives the chosen item as its value.
         QCOMPARE(view->text(QAccessible::Name) + QStringLiteral("："), labelledBy);
         QCOMPARE(view->text(QAccessible::Value), name);
+    } else if (role == QAccessible::ComboBox && QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)) {
+        // From Qt 6.8 on, our drop-downs are named after their label, less the colon, so that
+        // the item shown is not said as a name too (see dropDownValuesAreSaid for the value).
+        QCOMPARE(view->text(QAccessible::Name) + QStringLiteral("："), labelledBy);
     } else {
         QCOMPARE(view->text(QAccessible::Name), name);
     }

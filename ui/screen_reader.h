@@ -29,8 +29,8 @@ public:
     void say(const QString& text);
     // Once the texts given so far are said, has the screen reader present the view's current item
     // as focused: a view that gets the focus ends up reported as focused itself by Qt 6.4, and Orca
-    // 43 then names the table but not its current row. From Qt 6.8 on, gives the view the focus
-    // then, which has Orca 48 read the row.
+    // 43 then names the table but not its current row. From Qt 6.8 on, selects the current row
+    // and gives the view the focus then, which has Orca 48 name the table and read the row.
     void presentCurrentItem(QAbstractItemView* view);
 
 private:
@@ -77,7 +77,9 @@ QString statistics(const QStringList& shown);
 } // namespace spoken
 
 // Says a drop-down list's value when it gets the focus and when the user changes it: Orca 43
-// finds no value in a Qt 6.4 combo box, which offers neither text nor selected child.
+// finds no value in a Qt 6.4 combo box, which offers neither text nor selected child. From Qt 6.8
+// on, the lists give the screen reader their value in words, which Orca 48 says with the focus:
+// only a change in the closed list is said.
 void speakDropDownValues(Announcer* announcer, const QList<QComboBox*>& lists);
 
 } // namespace varnoq

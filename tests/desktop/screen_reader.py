@@ -9,6 +9,7 @@ late).
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import time
@@ -48,14 +49,40 @@ GenericLanguage "en" "en" "utf-8"
 _SPEECH_LINE = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)'(?: ?\{.*\}| voice=.*)?$")
 
 
+# Orca writes one of these just before it echoes what the user typed: the key, or the text a key
+# put into a field. Both releases write them.
+_ECHO_CAUSES = ("DEFAULT: Presenting keyboard event", "DEFAULT: Insertion is believed to be auto text")
+
+# Where Orca 43 and Orca 48 word the same thing differently: Orca 43's words, and Orca 48's, which
+# the tests expect on both.
+_ORCA_43_WORDING = [
+    (re.compile(r"\bpush button\b"), "button"),
+    # Orca 43 names the group the focus enters before the control; Orca 48 does not.
+    (re.compile(r"^\S+ panel$"), ""),
+]
+
+
+def _common_wording(text):
+    for words, common in _ORCA_43_WORDING:
+        text = words.sub(common, text)
+    return text
+
+
 class Utterance:
-    def __init__(self, seconds, text):
-        self.seconds, self.text = seconds, text
+    def __init__(self, seconds, text, echo=False):
+        self.seconds, self.text, self.echo = seconds, text, echo
 
     @property
     def words(self):
-        """The text without the full stop Orca adds at a pause, nor key echo's trailing space."""
-        return self.text.rstrip().rstrip(".")
+        """The text without the full stop Orca adds at a pause, nor key echo's trailing space,
+        worded as Orca 48 words it."""
+        return _common_wording(self.text.rstrip().rstrip("."))
+
+    @property
+    def told(self):
+        """Whether this is what the programs on the desktop have Orca say: not an echo of the
+        user's typing, nor the periodic reading of a progress bar."""
+        return not self.echo and bool(self.words) and not self.words.endswith("percent")
 
     def __repr__(self):
         return f"{self.seconds:.3f} {self.text!r}"
@@ -106,6 +133,9 @@ class ScreenReader(Started):
         if os.environ.get("VARNOQ_SPEECH_LOG"):
             with open(os.environ["VARNOQ_SPEECH_LOG"], "w", encoding="utf-8") as copy:
                 copy.writelines(f"{u}\n" for u in self.utterances())
+        # VARNOQ_ORCA_LOG: Orca's whole debug log, for what it was told as well as what it said.
+        if os.environ.get("VARNOQ_ORCA_LOG") and os.path.exists(self.log):
+            shutil.copyfile(self.log, os.environ["VARNOQ_ORCA_LOG"])
         # Orca may ignore SIGTERM: end it at once.
         if self.orca and self.orca.poll() is None:
             os.killpg(self.orca.pid, signal.SIGKILL)
@@ -119,12 +149,16 @@ class ScreenReader(Started):
         spoken = []
         try:
             with open(self.log, encoding="utf-8", errors="replace") as log:
+                echo = False
                 for line in log:
                     match = _SPEECH_LINE.match(line.rstrip("\n"))
                     if match:
                         hours, minutes, seconds, text = match.groups()
                         spoken.append(Utterance(
-                            int(hours) * 3600 + int(minutes) * 60 + float(seconds), text))
+                            int(hours) * 3600 + int(minutes) * 60 + float(seconds), text, echo))
+                        echo = False
+                    elif any(cause in line for cause in _ECHO_CAUSES):
+                        echo = True
         except FileNotFoundError:
             pass
         return spoken
@@ -170,6 +204,35 @@ class ScreenReader(Started):
                 count, since = now, time.monotonic()
         said = self.since()
         self._read += len(said)
+        return said
+
+    def told(self, mark=None):
+        """The words of what Orca was told to say since the mark (see Utterance.told)."""
+        return [u.words for u in self.since(mark) if u.told]
+
+    def expect(self, *expected, timeout=10.0, quiet=0.5, mark=None):
+        """Waits until Orca has said the expected words since the mark, echo and progress bars
+        aside, and then nothing for `quiet` seconds; fails if it said anything else, or anything
+        twice. Orca 43 says in two utterances what Orca 48 says in one ("运算方式： combo box",
+        "加法"): the words are compared joined. `mark` (from mark()) moves the mark back first.
+        Moves the mark past what was said."""
+        if mark is not None:
+            self._read = mark
+        wanted = " ".join(expected)
+
+        def heard():
+            return " ".join(self.told())
+
+        try:
+            wait_until(lambda: heard() == wanted or not wanted.startswith(heard()), timeout,
+                       f"Orca to say {wanted!r}")
+        except TimeoutError:
+            pass
+        said = self.settle(quiet)
+        told = [u.words for u in said if u.told]
+        if " ".join(told) != wanted:
+            raise AssertionError(f"Orca said {told} where {list(expected)} was expected; "
+                                 f"everything it said: {[u.text for u in said]}")
         return said
 
     # The program as a screen reader sees it.

@@ -37,7 +37,7 @@ class BlindUserTakesATest(unittest.TestCase):
         self.reader = self.enterContext(ScreenReader(self.session))
         self.session.start_program()
         self.main = self.session.wait_window("^Varnoq$")
-        self.reader.wait_for("重置 push button", timeout=20)
+        self.reader.wait_for("重置 button", timeout=20)
 
     def question(self):
         shown = self.reader.accessible_texts(
@@ -78,47 +78,51 @@ class BlindUserTakesATest(unittest.TestCase):
     def test_whole_test_by_keyboard(self):
         reader, press = self.reader, self.press
 
-        # The drop-down lists: their values on the focus and when changed with the arrow keys.
+        # The drop-down lists: each value once, on the focus and when changed with the arrow keys.
         press("Tab")
-        reader.wait_for("运算方式： combo box")
-        reader.wait_for("加法")
+        reader.expect("运算方式： combo box", "加法")
         press("Down")
-        reader.wait_for("减法")
+        reader.expect("减法")
         press("Up")
-        reader.wait_for("加法")
-        # Chosen in the open list: Orca reads the items, the value is said once as it closes.
+        reader.expect("加法")
+        # Chosen in the open list: Orca reads the items, the value is said once as it closes. As
+        # the list opens, Orca 43 says "List with 6 items" and Orca 48 the item chosen: Orca's own.
         press("alt+Down")
-        reader.wait_for("List with 6 items")
+        reader.wait_for(lambda u: u.told, what="Orca to say the list opened")
+        reader.settle()
         press("Down")
-        reader.wait_for("-")
+        reader.expect("-")
         press("Return")
-        reader.wait_for("运算方式： combo box")
-        reader.wait_for("减法")
+        reader.expect("运算方式： combo box", "减法")
         press("Up")
-        reader.wait_for("加法")
+        reader.expect("加法")
         press("Tab")
-        reader.wait_for("题目中最大数： combo box")
-        reader.wait_for("20")
+        reader.expect("题目中最大数： combo box", "20")
         press("Tab")
-        reader.wait_for("测试时长(秒)： combo box")
-        reader.wait_for("30")
+        reader.expect("测试时长(秒)： combo box", "30")
         # Time each question: 5 seconds.
+        # Orca 48 says the check box's caption "是" after its label, Orca 43 the label alone.
         press("Tab")
-        reader.wait_for("启用单题计时： check box not checked")
+        reader.wait_for(lambda u: u.words.endswith("check box not checked"))
+        said = reader.told(reader.mark() - 1)
+        self.assertRegex(" ".join(said), "^启用单题计时： (是 )?check box not checked$")
         press("space")
-        reader.wait_for("checked")
+        reader.expect("checked")
         press("Tab")
-        reader.wait_for("单题时长(秒)： combo box")
-        reader.wait_for("5")
+        reader.expect("单题时长(秒)： combo box", "5")
         press("Tab")
-        reader.wait_for("开始 push button")
+        reader.expect("开始 button")
+
+        # From here to the time-up message, what Orca is told is checked as a whole at the end:
+        # each question once, each verdict once, nothing else.
+        test_start = reader.mark()
+        told = []
 
         # The first question as soon as the test starts: the first test after launch.
-        reader.mark()
         press("space")
         started = time.monotonic()
         question = self.question()
-        reader.wait_for(self.spoken(question), what="the first question")
+        told.append(reader.wait_for(self.spoken(question), what="the first question").words)
         answers = []  # (expression shown in the results, right)
 
         def record(question, typed, right):
@@ -132,6 +136,7 @@ class BlindUserTakesATest(unittest.TestCase):
             submitted = self.answer(typed)
             said, next_question = self.expect_after_answer(
                 "对" if kind == "right" else "错", submitted)
+            told.append(said.words)
             record(question, typed, kind == "right")
             question = next_question
 
@@ -139,11 +144,12 @@ class BlindUserTakesATest(unittest.TestCase):
         typed = str(self.right_answer(question))
         self.session.type(typed)
         press("shift+Tab")
-        reader.wait_for("重置 push button")
+        told.append(reader.wait_for("重置 button").words)
         press("shift+Tab")
-        reader.wait_for("下一题(Enter) push button")
+        told.append(reader.wait_for("下一题(Enter) button").words)
         press("space")
         said, next_question = self.expect_after_answer("对", time.time())
+        told.append(said.words)
         record(question, typed, True)
         question = next_question
 
@@ -153,6 +159,7 @@ class BlindUserTakesATest(unittest.TestCase):
             self.session.xdotool("type", "--delay", "20", typed)
             self.session.xdotool("key", "Return")
             said, next_question = self.expect_after_answer("对", time.time())
+            told.append(said.words)
             record(question, typed, True)
             question = next_question
 
@@ -164,39 +171,50 @@ class BlindUserTakesATest(unittest.TestCase):
                                what="the time-out verdict")
         next_question = self.question()
         self.assertEqual(said.words, f"超时，错。{self.spoken(next_question)}")
+        told.append(said.words)
         record(question, "", False)
         question = next_question
 
-        # Time up, as a message box.
-        reader.wait_for("时间结束！", timeout=max(1.0, 40 - (time.monotonic() - started)))
-        reader.wait_for("确定 push button")
-        # Ending the test hands the focus from the answer box to a drop-down list: its value is
-        # not said over the message (only a verdict, or the time bars, come just before it).
-        spoken = reader.utterances()
-        alert = max(i for i, u in enumerate(spoken) if u.words == "alert 信息：")
-        before = [u.words for u in spoken[:alert] if not u.words.endswith("percent")]
-        self.assertRegex(before[-1], "^(超时，)?[对错]。", spoken[alert - 4:alert])
+        # Until the test's time is up, each question runs out too; then the message box.
+        spoken_question = r"\d+ [加减乘] \d+ 等于|\d+ 除以 \d+ 等于"
+        while True:
+            said = reader.wait_for(
+                lambda u: u.told and (u.words.startswith("超时，错。") or u.words.startswith("alert")),
+                timeout=max(1.0, 40 - (time.monotonic() - started)),
+                what="the next time-out verdict or the time-up message")
+            if said.words.startswith("alert"):
+                break
+            self.assertRegex(said.words, f"^超时，错。({spoken_question})$")
+            told.append(said.words)
+        reader.wait_for("确定 button")
+        told += ["alert 信息：", "时间结束！", "确定 button"]
+        # Ending the test hands the focus from the answer box on: no drop-down list is read over
+        # the message, no question twice.
+        # Orca 48 names the answer box as the focus enters it ("答案 text"), before what the box
+        # says; Orca 43 drops that focus event for the next one.
+        heard = [words for words in reader.told(test_start) if words != "答案 text"]
+        self.assertEqual(" ".join(heard), " ".join(told),
+                         f"Orca was told {heard} during the test, where {told} was expected")
         press("Return")
 
         # Back in the main window: find 测试结果 with Shift+Tab, as a user would, each time
         # listening to the end of what Orca says about the control reached.
         self.session.wait_active(self.main)
         reader.settle()
-        controls = ("push button", "combo box", "check box checked", "check box not checked")
+        controls = ("button", "combo box", "check box checked", "check box not checked")
         for _ in range(12):
             press("shift+Tab")
             first = reader.wait_for(lambda u: u.words.endswith(controls), what="the next control")
             said = [u.words for u in [first, *reader.settle()] if u.words.endswith(controls)]
-            if said[-1] == "测试结果 push button":
+            if said[-1] == "测试结果 button":
                 break
         else:
             self.fail("no 测试结果 button reached with Shift+Tab")
 
         # The results window: its title, the statistics, then the focused row.
+        opened = reader.mark()
         press("space")
-        reader.wait_for("测试结果")
-        statistics = reader.wait_for(lambda u: u.words.startswith("共"),
-                                     what="the statistics")
+        statistics = reader.wait_for(lambda u: u.words.startswith("共"), what="the statistics")
         answered = len(answers)
         right = sum(1 for _, ok in answers if ok)
         # Answers typed in the last moments before time-up count too: take the total as said,
@@ -214,26 +232,24 @@ class BlindUserTakesATest(unittest.TestCase):
         self.assertEqual(seconds, 30)
         self.assertEqual(per_minute, said_answered * 2)
         self.assertGreaterEqual(missed, 1)
+        # All of it once, in this order.
+        reader.expect("测试结果", statistics.words, f"table with {said_answered} rows 3 columns",
+                      *self.row(1, *answers[0]), mark=opened)
 
-        reader.wait_for(f"table with {said_answered} rows 3 columns")
         self.session.screenshot(self.session.wait_window("^测试结果$"), save=os.path.join(
             screenshot_dir(), "screen-reader-results.png"))
-        self.expect_row(1, *answers[0])
         for number in (2, 3):
             press("Down")
-            self.expect_row(number, *answers[number - 1])
+            reader.expect(*self.row(number, *answers[number - 1]))
         press("Up")
-        self.expect_row(2, *answers[1])
+        reader.expect(*self.row(2, *answers[1]))
         press("Escape")
         self.session.wait_gone("^测试结果$")
 
-    def expect_row(self, number, expression, right):
-        reader = self.reader
-        reader.wait_for(f"{number}")
-        reader.wait_for(expression)
-        if not right:
-            reader.wait_for("错")
-
+    @staticmethod
+    def row(number, expression, right):
+        """What Orca says of a row of the results: its number, the expression, 错 if wrong."""
+        return [str(number), expression] + ([] if right else ["错"])
 
 if __name__ == "__main__":
     unittest.main()
