@@ -53,6 +53,8 @@ public:
     void answered(bool correct);
     void timedOut();
     void questionChanged();
+    // Says now what is waiting for the end of the event, if anything.
+    void tellNow();
 
 private:
     void tell();
