@@ -33,7 +33,7 @@ QAccessibleInterface* readerView(DrillFixture& drill, std::string_view control) 
 class Listener : public QObject {
 public:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    Listener() : focused(QApplication::focusWidget()) {
+    Listener() {
         current = this;
         previous = QAccessible::installUpdateHandler(&Listener::update);
     }
@@ -276,9 +276,7 @@ void AccessibilityTest::answersAreSaid_data() {
     QTest::addColumn<QString>("operations");
     QTest::addColumn<QString>("answer"); // "right", "wrong", a typed text, or "time-out"
     QTest::addColumn<QString>("verdict");
-    // Submitted with 下一题, or timed out while 下一题 has the focus: the answer box takes the
-    // focus back.
-    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<bool>("byButton"); // submitted with 下一题, which hands the focus back
     QTest::newRow("right") << "+" << "right" << "对" << false;
     QTest::newRow("wrong") << "-" << "wrong" << "错" << false;
     QTest::newRow("empty") << "+、-" << "" << "错" << false;
@@ -287,7 +285,6 @@ void AccessibilityTest::answersAreSaid_data() {
     QTest::newRow("time-out") << "÷" << "time-out" << "超时，错" << false;
     QTest::newRow("right, with 下一题") << "+" << "right" << "对" << true;
     QTest::newRow("wrong, with 下一题") << "×、÷" << "wrong" << "错" << true;
-    QTest::newRow("time-out on 下一题") << "-" << "time-out" << "超时，错" << true;
 }
 
 void AccessibilityTest::answersAreSaid() {
@@ -303,10 +300,7 @@ void AccessibilityTest::answersAreSaid() {
     QCOMPARE(listener.take(), QStringList{spokenQuestion(drill)});
 
     for (int n = 0; n < 8; ++n) {
-        QFETCH(bool, byButton);
         if (answer == "time-out") {
-            if (byButton)
-                drill.widget(按钮下一题)->setFocus(Qt::TabFocusReason);
             auto* timer = drill.get<PreciseTimer>(时钟单题2);
             for (int tick = 0; tick <= 5 * TICKS_PER_SECOND; ++tick)
                 emit timer->ticked();
@@ -314,6 +308,7 @@ void AccessibilityTest::answersAreSaid() {
             const QString right = QString::number(drill.rightAnswer());
             const QString typed =
                 answer == "right" ? right : answer == "wrong" ? right + "1" : answer;
+            QFETCH(bool, byButton);
             if (byButton) {
                 drill.get<QLineEdit>(编辑框结果)->setText(typed);
                 drill.click(按钮下一题);

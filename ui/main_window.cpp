@@ -299,12 +299,11 @@ void MainWindow::wireEvents() {
             [&engine] { perQuestionTimingToggled(engine); });
     connect(child<PreciseTimer>(this, 时钟1), &PreciseTimer::ticked, this,
             [&engine] { testTimerTick(engine); });
-    // The verdict is known as the answer is judged, within the tick: the narration may be said
-    // before the tick is over (see eventFilter).
     connect(child<PreciseTimer>(this, 时钟单题2), &PreciseTimer::ticked, this, [this] {
-        narrator_->setTimingOut(true);
+        const std::int32_t answered = engine_.state.answeredCount;
         questionTimerTick(engine_);
-        narrator_->setTimingOut(false);
+        if (engine_.state.answeredCount != answered)
+            narrator_->timedOut();
     });
 }
 

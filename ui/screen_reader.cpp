@@ -198,9 +198,12 @@ TestNarrator::TestNarrator(QObject* parent, std::function<QString()> question,
     : QObject(parent), question_(std::move(question)), say_(std::move(say)) {}
 
 void TestNarrator::answered(bool correct) {
-    if (timingOut_)
-        verdict_ << QStringLiteral("超时");
     verdict_ << (correct ? QStringLiteral("对") : QStringLiteral("错"));
+    tell();
+}
+
+void TestNarrator::timedOut() {
+    verdict_.prepend(QStringLiteral("超时"));
     tell();
 }
 

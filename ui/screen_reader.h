@@ -51,8 +51,7 @@ public:
                  std::function<void(const QString&)> say);
 
     void answered(bool correct);
-    // While set, an answer judged is one the per-question timer gave for the user.
-    void setTimingOut(bool timingOut) { timingOut_ = timingOut; }
+    void timedOut();
     void questionChanged();
     // Says now what is waiting for the end of the event, if anything.
     void tellNow();
@@ -63,7 +62,6 @@ private:
     std::function<QString()> question_;
     std::function<void(const QString&)> say_;
     QStringList verdict_;
-    bool timingOut_ = false;
     bool scheduled_ = false;
 };
 
