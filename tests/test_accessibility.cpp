@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -62,10 +61,10 @@ protected:
     static void update(QAccessibleEvent* event) {
         if (!current)
             return;
-        // A changed description of the control the screen reader last heard take the focus is
-        // said too (Orca 48), unless empty or the same as before.
+        // A changed description of the focused control is said too (Orca 48), unless empty or
+        // the same as before.
         if (event->type() == QAccessible::DescriptionChanged && event->object() &&
-            event->object() == current->focused) {
+            event->object() == QApplication::focusWidget()) {
             const QString text = event->accessibleInterface()->text(QAccessible::Description);
             QString& last = current->descriptions[event->object()];
             if (!text.isEmpty() && text != last)
@@ -76,17 +75,10 @@ protected:
         // A drop-down that takes the focus is said with its value, as the screen reader finds it
         // once the events under way are done (see take()).
         if (event->type() == QAccessible::Focus) {
-            current->focused = event->object();
             QAccessibleInterface* view = event->accessibleInterface();
             if (view && view->role() == QAccessible::ComboBox) {
                 current->focusedLists.append({int(current->said.size()), event->object()});
                 current->said << QString();
-            } else if (view && view->role() == QAccessible::EditableText) {
-                // A text box that takes the focus is said with its description as it is then.
-                const QString text = view->text(QAccessible::Description);
-                if (!text.isEmpty())
-                    current->said << text;
-                current->descriptions[event->object()] = text;
             }
             return;
         }
@@ -100,7 +92,6 @@ protected:
         current->said << text;
     }
     static inline Listener* current = nullptr;
-    QPointer<QObject> focused;
     QHash<QObject*, QString> descriptions;
     QList<std::pair<int, QPointer<QObject>>> focusedLists; // where in `said`, which list
     QAccessible::UpdateHandler previous = nullptr;
@@ -276,15 +267,12 @@ void AccessibilityTest::answersAreSaid_data() {
     QTest::addColumn<QString>("operations");
     QTest::addColumn<QString>("answer"); // "right", "wrong", a typed text, or "time-out"
     QTest::addColumn<QString>("verdict");
-    QTest::addColumn<bool>("byButton"); // submitted with 下一题, which hands the focus back
-    QTest::newRow("right") << "+" << "right" << "对" << false;
-    QTest::newRow("wrong") << "-" << "wrong" << "错" << false;
-    QTest::newRow("empty") << "+、-" << "" << "错" << false;
-    QTest::newRow("only a minus sign") << "×" << "-" << "错" << false;
-    QTest::newRow("right, multiplying or dividing") << "×、÷" << "right" << "对" << false;
-    QTest::newRow("time-out") << "÷" << "time-out" << "超时，错" << false;
-    QTest::newRow("right, with 下一题") << "+" << "right" << "对" << true;
-    QTest::newRow("wrong, with 下一题") << "×、÷" << "wrong" << "错" << true;
+    QTest::newRow("right") << "+" << "right" << "对";
+    QTest::newRow("wrong") << "-" << "wrong" << "错";
+    QTest::newRow("empty") << "+、-" << "" << "错";
+    QTest::newRow("only a minus sign") << "×" << "-" << "错";
+    QTest::newRow("right, multiplying or dividing") << "×、÷" << "right" << "对";
+    QTest::newRow("time-out") << "÷" << "time-out" << "超时，错";
 }
 
 void AccessibilityTest::answersAreSaid() {
@@ -306,15 +294,7 @@ void AccessibilityTest::answersAreSaid() {
                 emit timer->ticked();
         } else {
             const QString right = QString::number(drill.rightAnswer());
-            const QString typed =
-                answer == "right" ? right : answer == "wrong" ? right + "1" : answer;
-            QFETCH(bool, byButton);
-            if (byButton) {
-                drill.get<QLineEdit>(编辑框结果)->setText(typed);
-                drill.click(按钮下一题);
-            } else {
-                drill.answer(typed);
-            }
+            drill.answer(answer == "right" ? right : answer == "wrong" ? right + "1" : answer);
         }
         // The verdict and the next question, in one utterance, the focus left where it was.
         QFETCH(QString, verdict);

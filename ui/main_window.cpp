@@ -329,13 +329,6 @@ bool isInput(const QEvent* event) {
 } // namespace
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Orca 48 reads the answer box's description, the narration, as the box takes the focus
-    // (下一题 hands it back): the narration of the answer just given is written first, or Orca
-    // would read the one before it.
-    if (event->type() == QEvent::FocusIn && watched == child<QWidget>(this, 编辑框结果))
-        narrator_->tellNow();
-#endif
     // While the results window or a message box is open this window takes no input, whichever
     // way the input arrives.
     if (isInput(event)) {

@@ -216,23 +216,19 @@ void TestNarrator::tell() {
     if (scheduled_)
         return;
     scheduled_ = true;
-    QTimer::singleShot(0, this, &TestNarrator::tellNow);
-}
-
-void TestNarrator::tellNow() {
-    if (!scheduled_)
-        return;
-    scheduled_ = false;
-    const QString question = question_();
-    // A reset clears the question: nothing is left to say.
-    if (!question.isEmpty()) {
-        QStringList said;
-        if (!verdict_.isEmpty())
-            said << verdict_.join(QStringLiteral("，"));
-        said << question;
-        say_(said.join(QStringLiteral("。")));
-    }
-    verdict_.clear();
+    QTimer::singleShot(0, this, [this] {
+        scheduled_ = false;
+        const QString question = question_();
+        // A reset clears the question: nothing is left to say.
+        if (!question.isEmpty()) {
+            QStringList said;
+            if (!verdict_.isEmpty())
+                said << verdict_.join(QStringLiteral("，"));
+            said << question;
+            say_(said.join(QStringLiteral("。")));
+        }
+        verdict_.clear();
+    });
 }
 
 namespace spoken {

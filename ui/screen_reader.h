@@ -53,8 +53,6 @@ public:
     void answered(bool correct);
     void timedOut();
     void questionChanged();
-    // Says now what is waiting for the end of the event, if anything.
-    void tellNow();
 
 private:
     void tell();
