@@ -30,12 +30,13 @@ TITLE = (-250, 14)
 
 
 class ResultsWindowChecks(desktop.SharedSession):
-    """What every window manager here must do; a subclass names the window manager, its means
-    of maximizing (a table: name, how) and the results window's own size under its frame."""
+    """What every window manager here must do; a subclass names the window manager and its
+    means of maximizing (a table: name, how). The restored window is checked by its outer size,
+    which the program keeps, whatever the frame's borders (Breeze has none in KWin 5, one pixel
+    in KWin 6)."""
 
     WINDOW_MANAGER = None
     MEANS = ()
-    RESULTS_CLIENT = None
     CHECK_DRAG = False
 
     @classmethod
@@ -160,7 +161,6 @@ class ResultsWindowChecks(desktop.SharedSession):
                 desktop.wait_until(
                     lambda: not self.maximized(results) and self.outer(results) == designed,
                     10, f"the window back at {designed}")
-                self.assertEqual(session.geometry(results)[2:], self.RESULTS_CLIENT)
                 self.wait_list(results, LIST[2:], "the list back at its designed size").save(
                     f"{shots}-restored-{name.replace(' ', '-')}.png")
 
@@ -196,19 +196,17 @@ class Xfwm4Test(ResultsWindowChecks, unittest.TestCase):
     MEANS = (("maximize button", ResultsWindowChecks.maximize_button),
              ("Alt+F10", ResultsWindowChecks.alt_f10),
              ("double click on the title", ResultsWindowChecks.double_click_title))
-    RESULTS_CLIENT = (490, 566)
     CHECK_DRAG = True
 
 
 class KWinX11Test(ResultsWindowChecks, unittest.TestCase):
     WINDOW_MANAGER = "kwin_x11"
     SESSION = {"window_manager": WINDOW_MANAGER}
-    # Breeze (KWin 5.27's default decoration), without side borders: minimize, maximize, close.
+    # Breeze, KWin's default decoration: minimize, maximize, close.
     # KWin binds no Alt+F10.
     MAXIMIZE_BUTTON = (-48, 18)
     MEANS = (("maximize button", ResultsWindowChecks.maximize_button),
              ("double click on the title", ResultsWindowChecks.double_click_title))
-    RESULTS_CLIENT = (500, 563)
 
 
 if __name__ == "__main__":
