@@ -105,7 +105,49 @@ WINDOW_MANAGERS = {
 }
 
 
-class Session(Started):
+class X11Windows:
+    """Finding and measuring an X server's windows with xdotool, xwininfo and xprop; x11() runs
+    a command against that server."""
+
+    WINDOW_TIMEOUT = 15.0
+
+    def x11(self, command, check=True):
+        raise NotImplementedError
+
+    def find_windows(self, name):
+        """X windows whose name matches the regular expression, that are mapped."""
+        found = self.x11(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
+        return [int(line) for line in found.split()]
+
+    def wait_window(self, name, timeout=None):
+        return wait_until(lambda: (self.find_windows(name) or [None])[0],
+                          timeout or self.WINDOW_TIMEOUT, f"a window named {name!r}")
+
+    def wait_gone(self, name, timeout=10.0):
+        wait_until(lambda: not self.find_windows(name), timeout, f"{name!r} to close")
+
+    def geometry(self, window):
+        """The window's client area on the screen: (left, top, width, height)."""
+        info = self.x11(["xwininfo", "-id", str(window)])
+        value = {key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
+                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                             "Height")}
+        return (value["Absolute upper-left X"], value["Absolute upper-left Y"], value["Width"],
+                value["Height"])
+
+    def xprop(self, window, prop):
+        return self.x11(["xprop", "-id", str(window), prop], check=False).strip()
+
+    def active_window(self):
+        out = self.x11(["xdotool", "getactivewindow"], check=False).strip()
+        return int(out) if out else None
+
+    def wait_active(self, window, timeout=10.0):
+        """Waits until the window manager has given the window the focus."""
+        wait_until(lambda: self.active_window() == window, timeout, f"window {window} to be active")
+
+
+class Session(Started, X11Windows):
     """An Xvfb display of its own, optionally with a window manager (openbox unless another of
     WINDOW_MANAGERS is named) and a private D-Bus session bus.
 
@@ -211,37 +253,11 @@ class Session(Started):
 
     # Windows and input, through xdotool and xprop.
 
+    def x11(self, command, check=True):
+        return self.run(command, check=check)
+
     def xdotool(self, *arguments):
         return self.run(["xdotool", *map(str, arguments)])
-
-    def find_windows(self, name):
-        """X windows whose name matches the regular expression, that are mapped."""
-        found = self.run(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
-        return [int(line) for line in found.split()]
-
-    def wait_window(self, name, timeout=15.0):
-        return wait_until(lambda: (self.find_windows(name) or [None])[0], timeout,
-                          f"a window named {name!r}")
-
-    def wait_gone(self, name, timeout=10.0):
-        wait_until(lambda: not self.find_windows(name), timeout, f"{name!r} to close")
-
-    def geometry(self, window):
-        """The window's client area on the screen: (left, top, width, height)."""
-        info = self.run(["xwininfo", "-id", str(window)])
-        value = {key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
-                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                             "Height")}
-        return (value["Absolute upper-left X"], value["Absolute upper-left Y"], value["Width"],
-                value["Height"])
-
-    def active_window(self):
-        out = self.run(["xdotool", "getactivewindow"], check=False).strip()
-        return int(out) if out else None
-
-    def wait_active(self, window, timeout=10.0):
-        """Waits until the window manager has given the window the focus."""
-        wait_until(lambda: self.active_window() == window, timeout, f"window {window} to be active")
 
     def key(self, *keys):
         self.xdotool("key", "--delay", "40", *keys)
@@ -252,9 +268,6 @@ class Session(Started):
     def click(self, window, x, y):
         """A left click at a point of the window's client area."""
         self.xdotool("mousemove", "--window", window, x, y, "click", "1")
-
-    def xprop(self, window, prop):
-        return self.run(["xprop", "-id", str(window), prop], check=False).strip()
 
     def screenshot(self, window="root", save=None):
         """The screen or one window as an Image; with save, also written as a PNG there."""

@@ -23,9 +23,12 @@ import desktop
 SOCKET = "wayland-varnoq"
 
 
-class Mutter(desktop.NestedCompositor):
+class Mutter(desktop.NestedCompositor, desktop.X11Windows):
     """mutter with one output of `size` in the session's X server. The session needs a bus of its
     own."""
+
+    # XWayland starts its windows later than a bare X server.
+    WINDOW_TIMEOUT = 20.0
 
     def __init__(self, session, size=(1200, 850)):
         super().__init__(session, size, {})
@@ -74,26 +77,6 @@ class Mutter(desktop.NestedCompositor):
     def x11(self, command, check=True):
         return self.session.run(command, check=check, env=self.env)
 
-    def find_windows(self, name):
-        found = self.x11(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
-        return [int(line) for line in found.split()]
-
-    def wait_window(self, name, timeout=20.0):
-        return desktop.wait_until(lambda: (self.find_windows(name) or [None])[0], timeout,
-                                  f"a window named {name!r}")
-
-    def wait_gone(self, name, timeout=10.0):
-        desktop.wait_until(lambda: not self.find_windows(name), timeout, f"{name!r} to close")
-
-    def geometry(self, window):
-        """The window's client area on the output: (left, top, width, height)."""
-        info = self.x11(["xwininfo", "-id", str(window)])
-        value = {key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
-                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                             "Height")}
-        return (value["Absolute upper-left X"], value["Absolute upper-left Y"], value["Width"],
-                value["Height"])
-
     def frame_extents(self, window):
         """(left, right, top, bottom) of the frame mutter drew around the window, or None."""
         found = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
@@ -126,10 +109,3 @@ class Mutter(desktop.NestedCompositor):
             return all(image.pixel(left + x, top + y) == content.pixel(x, y)
                        for y in rows for x in range(0, content.width, 7))
         desktop.wait_until(shown, timeout, f"window {window} on the screen")
-
-    def xprop(self, window, prop):
-        return self.x11(["xprop", "-id", str(window), prop], check=False).strip()
-
-    def active_window(self):
-        out = self.x11(["xdotool", "getactivewindow"], check=False).strip()
-        return int(out) if out else None

@@ -65,8 +65,7 @@ class GnomeTest(desktop.SharedSession, unittest.TestCase):
                                                         f"gnome-{name}.png"))
 
     def wait_active(self, window):
-        desktop.wait_until(lambda: self.mutter.active_window() == window, 10,
-                           f"window {window} to be active")
+        self.mutter.wait_active(window)
 
     def client(self, point):
         left, top, width = self.mutter.geometry(self.main)[:3]
