@@ -1,5 +1,6 @@
 #include "runtime/wayland_title_bar.h"
 
+#include "runtime/palette_contrast.h"
 #include "runtime/wayland_compositor.h"
 
 #include <QContextMenuEvent>
@@ -195,7 +196,9 @@ void WaylandTitleBar::paintEvent(QPaintEvent*) {
     const QPalette& colours = window_->palette();
     const QRect bar = barRect();
     painter.fillRect(bar, colours.color(QPalette::Window));
-    painter.setPen(colours.color(QPalette::Mid));
+    // The border and the bar's bottom line are all the window has to set it off from what lies
+    // behind it.
+    painter.setPen(frameLineColour(colours));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.drawLine(bar.left(), bar.bottom(), bar.right(), bar.bottom());
 

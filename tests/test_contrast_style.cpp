@@ -26,6 +26,8 @@ private slots:
     void contrastRatio();
     void edgeColour_data();
     void edgeColour();
+    void frameLineColour_data();
+    void frameLineColour();
 };
 
 void ContrastStyleTest::contrastRatio_data() {
@@ -54,8 +56,7 @@ void ContrastStyleTest::edgeColour_data() {
     QTest::addColumn<QColor>("expected"); // invalid: any colour that stands out will do
     QTest::newRow("light: the shadow stands out and is kept")
         << palette(0xefefef, Qt::black, 0x767676) << QColor(0x767676);
-    QTest::newRow("dark: the shadow vanishes")
-        << palette(0x323232, 0xf0f0f0, 0x191919) << QColor();
+    QTest::newRow("dark: the shadow vanishes") << palette(0x323232, 0xf0f0f0, 0x191919) << QColor();
     QTest::newRow("high contrast inverse: black shadow on black")
         << palette(Qt::black, Qt::white, Qt::black) << QColor();
     QTest::newRow("text barely differs from the window: the text itself")
@@ -76,6 +77,28 @@ void ContrastStyleTest::edgeColour() {
     QVERIFY2(varnoq::contrastRatio(edge, window) <
                  varnoq::contrastRatio(colours.color(QPalette::WindowText), window),
              qPrintable(edge.name()));
+}
+
+void ContrastStyleTest::frameLineColour_data() {
+    QTest::addColumn<QPalette>("colours");
+    QTest::addColumn<QColor>("mid");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("Fusion: the mid tone shows and is kept")
+        << palette(0xefefef, Qt::black, 0x767676) << QColor(0xb8b8b8) << QColor(0xb8b8b8);
+    // The colours Qt 6.8's GTK theme gives under GNOME: the frame would vanish in the mid tone.
+    QTest::newRow("white mid tone on a near-white window: the shadow")
+        << palette(0xfaf9f8, 0x2e3436, 0x767676) << QColor(Qt::white) << QColor(0x767676);
+    QTest::newRow("mid tone a shade off a dark window: the edge colour")
+        << palette(0x323232, 0xf0f0f0, 0x191919) << QColor(0x2c2c2c)
+        << varnoq::edgeColour(palette(0x323232, 0xf0f0f0, 0x191919));
+}
+
+void ContrastStyleTest::frameLineColour() {
+    QFETCH(QPalette, colours);
+    QFETCH(QColor, mid);
+    QFETCH(QColor, expected);
+    colours.setColor(QPalette::Mid, mid);
+    QCOMPARE(varnoq::frameLineColour(colours), expected);
 }
 
 QTEST_MAIN(ContrastStyleTest)

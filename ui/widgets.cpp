@@ -16,9 +16,6 @@ namespace varnoq::widgets {
 
 namespace {
 
-// Below this a group box's frame, drawn in the palette's mid tone, hardly shows on the window.
-constexpr double MIN_FRAME_CONTRAST = 1.3;
-
 const QStringList& yaheiFaces() {
     static const QStringList faces = {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
                                       QStringLiteral("Noto Sans CJK SC"),
@@ -129,12 +126,7 @@ void GroupBox::paintEvent(QPaintEvent*) {
         title().isEmpty() && untitledFrameTop_ >= 0 ? untitledFrameTop_ : metrics.height() / 2;
     // An etched line: dark, with a light one just inside it, as classic desktops draw it.
     const QRect frame = rect().adjusted(0, frameTop, -1, -1);
-    // Qt 6.8 takes GNOME's (Adwaita's) colours through the GTK theme, whose mid tone is all but the
-    // window's own: there the line takes the edge colour, or the frame would vanish.
-    QColor line = colours.color(QPalette::Mid);
-    if (contrastRatio(line, colours.color(QPalette::Window)) < MIN_FRAME_CONTRAST)
-        line = edgeColour(colours);
-    painter.setPen(line);
+    painter.setPen(frameLineColour(colours));
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
     painter.setPen(colours.color(QPalette::Light));
     painter.drawRect(frame.adjusted(1, 1, 0, 0));

@@ -77,6 +77,13 @@ class Mutter(desktop.NestedCompositor, desktop.X11Windows):
     def x11(self, command, check=True):
         return self.session.run(command, check=check, env=self.env)
 
+    def find_windows(self, name):
+        """The program's windows whose name matches, not their frames: mutter 44 and later draw
+        X11 frames in a client of their own, mutter-x11-frames, whose frame windows take the
+        framed window's title (mutter 43 draws them itself, unnamed)."""
+        return [window for window in super().find_windows(name)
+                if "mutter-x11-frames" not in self.xprop(window, "WM_CLASS")]
+
     def frame_extents(self, window):
         """(left, right, top, bottom) of the frame mutter drew around the window, or None."""
         found = re.search(r"= (\d+), (\d+), (\d+), (\d+)",

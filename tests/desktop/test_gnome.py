@@ -28,9 +28,14 @@ RESULTS = (407, 275)
 FREE_OF_MESSAGE = (20, 300)
 FREE_OF_RESULTS = (20, 60)
 
-# The own title bar on Wayland: its border colour in Fusion's palette and its height.
-BAR_BORDER = (184, 184, 184)
+# The own title bar on Wayland: its height and its border colour in GNOME's colours as Qt takes
+# them through the GTK theme. Qt 6.4's has a grey mid tone, which the border takes; in Qt 6.8's
+# the mid tone is white on a near-white window, and the border takes the near-black shadow.
 BAR_HEIGHT = 30
+BAR_BORDERS = ((184, 184, 184), (12, 12, 12))
+
+# An object in the Wayland protocol log: "wl_seat@7" up to libwayland 1.22, "wl_seat#7" from 1.23.
+ID = r"[@#]\d+"
 
 
 def centre(rect):
@@ -51,7 +56,9 @@ class GnomeTest(desktop.SharedSession, unittest.TestCase):
 
     def own_frames(self):
         """The windows with the program's own title bar, as the screen shows them."""
-        return weston.frames(self.mutter.screenshot(), BAR_BORDER, BAR_HEIGHT)
+        image = self.mutter.screenshot()
+        return [frame for border in BAR_BORDERS
+                for frame in weston.frames(image, border, BAR_HEIGHT)]
 
     def caption_ink(self, frame):
         """How dark the darkest pixel of the own bar's caption is (the sum of its channels)."""
@@ -160,14 +167,14 @@ class GnomeTest(desktop.SharedSession, unittest.TestCase):
         def request():
             with open(log_path, errors="replace") as log:
                 text = log.read()
-            menu = re.search(r"-> xdg_toplevel@\d+\.show_window_menu\(wl_seat@\d+, (\d+), "
+            menu = re.search(rf"-> xdg_toplevel{ID}\.show_window_menu\(wl_seat{ID}, (\d+), "
                              r"(-?\d+), (-?\d+)\)", text)
             return menu and (menu, text)
         self.mutter.press(left + point[0], top + point[1], button=3)
         menu, text = desktop.wait_until(request, 10, "the window menu request")
         self.shot("wayland-window-menu")
         # For the right press, at the pointer: its serial, and the point on the window.
-        presses = re.findall(r"wl_pointer@\d+\.button\((\d+), \d+, 273, 1\)",
+        presses = re.findall(rf"wl_pointer{ID}\.button\((\d+), \d+, 273, 1\)",
                              text[:menu.start()])
         self.assertTrue(presses, "no right press before the request")
         self.assertEqual(menu.group(1), presses[-1])
