@@ -1,3 +1,4 @@
+#include "runtime/palette_contrast.h"
 #include "runtime/report_list.h"
 #include "runtime/wayland_title_bar.h"
 #include "tests/support/drill_fixture.h"
@@ -25,6 +26,8 @@ private slots:
     void buttonsAndDoubleClick();
     void rightClick_data();
     void rightClick();
+    void edgesShowOnTheWindow_data();
+    void edgesShowOnTheWindow();
 };
 
 using Flags = Qt::WindowFlags;
@@ -167,6 +170,44 @@ void WaylandTitleBarTest::rightClick() {
     QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(window.width() / 3, y));
     QCOMPARE(requested, windowMenuOfTheProgram ? 1 : 0);
     QVERIFY(window.isVisible());
+}
+
+void WaylandTitleBarTest::edgesShowOnTheWindow_data() {
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("mid");
+    QTest::addColumn<QColor>("shadow");
+    QTest::newRow("Fusion") << QColor(0xefefef) << QColor(0xb8b8b8) << QColor(0x767676);
+    // GNOME's colours as Qt 6.8 takes them through the GTK theme.
+    QTest::newRow("white mid tone") << QColor(0xfaf9f8) << QColor(Qt::white) << QColor(0x0c0c0c);
+}
+
+// The border and the bar's bottom line are all that set the window off from what lies behind it.
+void WaylandTitleBarTest::edgesShowOnTheWindow() {
+    QFETCH(QColor, window);
+    QFETCH(QColor, mid);
+    QFETCH(QColor, shadow);
+    QPalette colours;
+    colours.setColor(QPalette::Window, window);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::Mid, mid);
+    colours.setColor(QPalette::Shadow, shadow);
+    QWidget plain(nullptr, Qt::Dialog);
+    plain.setPalette(colours);
+    plain.resize(200, 100);
+    WaylandTitleBar::frame(&plain);
+    const QImage image = plain.grab().toImage();
+    const int middle = image.width() / 2;
+    const QList<QPoint> edges = {{0, image.height() / 2},
+                                 {image.width() - 1, image.height() / 2},
+                                 {middle, 0},
+                                 {middle, image.height() - 1},
+                                 {middle, WaylandTitleBar::FRAME.top() - 1}};
+    for (const QPoint& edge : edges) {
+        const QColor drawn = image.pixelColor(edge);
+        QVERIFY2(
+            contrastRatio(drawn, window) >= 1.3,
+            qPrintable(QStringLiteral("%1,%2: %3").arg(edge.x()).arg(edge.y()).arg(drawn.name())));
+    }
 }
 
 QTEST_MAIN(WaylandTitleBarTest)
