@@ -11,4 +11,10 @@ bool showCompositorWindowMenu(QWindow*, QPoint) {
     return false;
 }
 
+void followPointerPresses(bool) {}
+
+bool activateAfterPress(QWindow*, QWindow*) {
+    return false;
+}
+
 } // namespace varnoq

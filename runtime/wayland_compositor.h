@@ -17,4 +17,14 @@ bool compositorDecoratesWindows();
 // Wayland, a window without an xdg-shell toplevel, or a build without Wayland.
 bool showCompositorWindowMenu(QWindow* window, QPoint position);
 
+// While `follow` holds, the pointer's presses are followed, for activateAfterPress: under Qt 6.4
+// on Wayland, where Qt asks for activation with a serial that mutter may refuse. Elsewhere it
+// does nothing.
+void followPointerPresses(bool follow);
+
+// Asks the Wayland compositor to activate `window` on the strength of the pointer's last press,
+// which has just made `pressed` active. Returns false where it could not be asked (not Qt 6.4
+// on Wayland, presses not followed, or a compositor without xdg_activation_v1).
+bool activateAfterPress(QWindow* window, QWindow* pressed);
+
 } // namespace varnoq

@@ -300,8 +300,13 @@ void keepTheKeyboardOnModalWindows() {
     QObject::connect(application, &QGuiApplication::focusWindowChanged, watcher,
                      [](QWindow* focus) {
                          QWindow* modal = QGuiApplication::modalWindow();
-                         if (modal && modal->isVisible() && modalWindowBlocks(modal, focus))
+                         followPointerPresses(modal != nullptr);
+                         if (modal && modal->isVisible() && modalWindowBlocks(modal, focus)) {
+                             activateAfterPress(modal, focus);
+                             // Also as Qt asks, after Qt's own requests for the blocked window,
+                             // which a compositor may grant too.
                              modal->requestActivate();
+                         }
                      });
 }
 

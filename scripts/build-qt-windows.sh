@@ -41,6 +41,11 @@ configure=(
 
 hash=$( { printf '%s\n' "${configure[@]}"; cat "$toolchain" "${patches[@]}"; } | sha256sum | cut -c1-12)
 prefix=$cache/${version//[^A-Za-z0-9.]/_}-$hash
+# One build at a time: CI starts one in the background, and a second caller waits for it and
+# then finds it complete.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
 if [ -f "$prefix/.complete" ]; then
   echo "build-qt-windows: cached at $prefix" >&2
   echo "$prefix"

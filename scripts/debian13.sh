@@ -154,10 +154,7 @@ check() {
 if [ -n "$only" ]; then
   check "$only"
 else
-  # Left out here until mended: the screen-reader test. Orca 48 with Qt 6.8 sometimes reads an
-  # earlier narration of the answer box as 下一题(Enter) hands the focus back to it, and the test
-  # catches it in most runs.
-  check 'bash scripts/test.sh default -E "^test_screen_reader$"'
+  check 'bash scripts/test.sh default'
   check 'bash scripts/check-package.sh'
   # The leak check too: its suppressions name what Qt 6.8 and glibc 2.41 report.
   check 'bash scripts/leak-check.sh'

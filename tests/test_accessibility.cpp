@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -62,7 +63,7 @@ protected:
         if (!current)
             return;
         // A changed description of the focused control is said too (Orca 48), unless empty or
-        // the same as before.
+        // the same as the one last known.
         if (event->type() == QAccessible::DescriptionChanged && event->object() &&
             event->object() == QApplication::focusWidget()) {
             const QString text = event->accessibleInterface()->text(QAccessible::Description);
@@ -70,15 +71,26 @@ protected:
             if (!text.isEmpty() && text != last)
                 current->said << text;
             last = text;
+            current->readDescriptions.insert(event->object(), text);
             return;
         }
-        // A drop-down that takes the focus is said with its value, as the screen reader finds it
-        // once the events under way are done (see take()).
         if (event->type() == QAccessible::Focus) {
             QAccessibleInterface* view = event->accessibleInterface();
             if (view && view->role() == QAccessible::ComboBox) {
+                // A drop-down that takes the focus is said with its value, as the screen reader
+                // finds it once the events under way are done (see take()).
                 current->focusedLists.append({int(current->said.size()), event->object()});
                 current->said << QString();
+            } else if (view) {
+                // Another control is said with its description: the one read last, if any, in
+                // place of the current one (Orca 48 keeps a description it has read for up to
+                // two seconds). The current one is known from then on.
+                const QString text = view->text(QAccessible::Description);
+                const QString read = current->readDescriptions.value(event->object(), text);
+                if (!read.isEmpty())
+                    current->said << read;
+                current->readDescriptions.insert(event->object(), read);
+                current->descriptions[event->object()] = text;
             }
             return;
         }
@@ -92,7 +104,8 @@ protected:
         current->said << text;
     }
     static inline Listener* current = nullptr;
-    QHash<QObject*, QString> descriptions;
+    QHash<QObject*, QString> descriptions;                 // last known
+    QHash<QObject*, QString> readDescriptions;             // as Orca 48 keeps them
     QList<std::pair<int, QPointer<QObject>>> focusedLists; // where in `said`, which list
     QAccessible::UpdateHandler previous = nullptr;
 
@@ -247,10 +260,8 @@ void AccessibilityTest::questionIsReadAsAWhole() {
     drill.click(按钮开始);
     for (int n = 0; n < 10; ++n) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        // The narration, written once the question is: the verdict, then the question.
-        QTRY_VERIFY(readerView(drill, 编辑框结果)
-                        ->text(QAccessible::Description)
-                        .endsWith(spokenQuestion(drill)));
+        // No description: Orca 48 would read an old one as the answer box takes the focus back.
+        QCOMPARE(readerView(drill, 编辑框结果)->text(QAccessible::Description), QString());
 #else
         const QString shown = QStringLiteral("%1 %2 %3 =")
                                   .arg(drill.text(标签框数字1), drill.text(标签框运算符1),
@@ -267,12 +278,15 @@ void AccessibilityTest::answersAreSaid_data() {
     QTest::addColumn<QString>("operations");
     QTest::addColumn<QString>("answer"); // "right", "wrong", a typed text, or "time-out"
     QTest::addColumn<QString>("verdict");
-    QTest::newRow("right") << "+" << "right" << "对";
-    QTest::newRow("wrong") << "-" << "wrong" << "错";
-    QTest::newRow("empty") << "+、-" << "" << "错";
-    QTest::newRow("only a minus sign") << "×" << "-" << "错";
-    QTest::newRow("right, multiplying or dividing") << "×、÷" << "right" << "对";
-    QTest::newRow("time-out") << "÷" << "time-out" << "超时，错";
+    QTest::addColumn<bool>("byButton"); // with 下一题, which takes the focus and hands it back
+    QTest::newRow("right") << "+" << "right" << "对" << false;
+    QTest::newRow("wrong") << "-" << "wrong" << "错" << false;
+    QTest::newRow("empty") << "+、-" << "" << "错" << false;
+    QTest::newRow("only a minus sign") << "×" << "-" << "错" << false;
+    QTest::newRow("right, multiplying or dividing") << "×、÷" << "right" << "对" << false;
+    QTest::newRow("time-out") << "÷" << "time-out" << "超时，错" << false;
+    QTest::newRow("right, with 下一题") << "+" << "right" << "对" << true;
+    QTest::newRow("wrong, with 下一题") << "×、÷" << "wrong" << "错" << true;
 }
 
 void AccessibilityTest::answersAreSaid() {
@@ -294,9 +308,21 @@ void AccessibilityTest::answersAreSaid() {
                 emit timer->ticked();
         } else {
             const QString right = QString::number(drill.rightAnswer());
-            drill.answer(answer == "right" ? right : answer == "wrong" ? right + "1" : answer);
+            const QString typed =
+                answer == "right" ? right : answer == "wrong" ? right + "1" : answer;
+            QFETCH(bool, byButton);
+            if (byButton) {
+                drill.get<QLineEdit>(编辑框结果)->setText(typed);
+                drill.widget(按钮下一题)->setFocus(Qt::BacktabFocusReason);
+                QCOMPARE(QApplication::focusWidget(), drill.widget(按钮下一题));
+                QCOMPARE(listener.take(), QStringList());
+                drill.click(按钮下一题);
+            } else {
+                drill.answer(typed);
+            }
         }
-        // The verdict and the next question, in one utterance, the focus left where it was.
+        // The verdict and the next question, in one utterance, the focus left where it was or
+        // handed back.
         QFETCH(QString, verdict);
         QCOMPARE(listener.take(), QStringList{verdict + "。" + spokenQuestion(drill)});
         QCOMPARE(QApplication::focusWidget(), drill.widget(编辑框结果));

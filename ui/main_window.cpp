@@ -130,36 +130,25 @@ void MainWindow::describeForScreenReaders() {
         };
         return spoken::question(shown(标签框数字1), shown(标签框运算符1), shown(标签框数字2));
     };
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Qt 6.8 passes a changed description on to the screen reader, and Orca 48 says it when it
-    // is the focused answer box's: the narration is the answer box's description, written whole
-    // once per answer, so that the question is neither said twice nor cut off by an
-    // announcement. Where Am I repeats it.
-    narrator_ = new TestNarrator(this, question, [this](const QString& text) {
-        auto* answer = child<QWidget>(this, 编辑框结果);
-        // The same words again must be said again: Orca says a description that changed.
-        answer->setAccessibleDescription({});
-        answer->setAccessibleDescription(text);
-    });
-#else
+    // After each answer the announcer says the verdict and the next question in one utterance.
     // Qt 6.4 passes a changed description on as an object reference, where Orca 43 expects the
-    // new text, and says nothing: the announcer says the narration.
+    // new text, and says nothing. Orca 48, with Qt 6.8, says a changed description of the focused
+    // control, but keeps one it has read for up to two seconds and reads that one, not the
+    // current one, when the control takes the focus: as 下一题 handed the focus back to the
+    // answer box, a narration written there came out one or two answers old.
     narrator_ = new TestNarrator(this, question,
                                  [announcer](const QString& text) { announcer->say(text); });
-#endif
 }
 
 void MainWindow::describeQuestion() {
-    // The answer box, where the focus is during a test, reads out the whole question.
+    // Orca 43's Where Am I in the answer box, where the focus is during a test, repeats the whole
+    // question. Orca 48 would read the question that was there before as the answer box takes
+    // the focus back (see describeForScreenReaders): from Qt 6.8 on, the narration alone says it.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     const auto shown = [this](std::string_view label) {
         return child<QLabel>(this, label)->text();
     };
     const QString first = shown(标签框数字1);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The narrator writes the description (see describeForScreenReaders); a reset clears it.
-    if (first.isEmpty())
-        child<QWidget>(this, 编辑框结果)->setAccessibleDescription({});
-#else
     QString question;
     if (!first.isEmpty())
         question =

@@ -60,11 +60,16 @@ class GnomeTest(desktop.SharedSession, unittest.TestCase):
         return [frame for border in BAR_BORDERS
                 for frame in weston.frames(image, border, BAR_HEIGHT)]
 
-    def caption_ink(self, frame):
-        """How dark the darkest pixel of the own bar's caption is (the sum of its channels)."""
+    def caption_ink(self, frame, under=None):
+        """How dark the darkest pixel of the own bar's caption is (the sum of its channels), where
+        the window `under` (a frame) leaves it to be seen."""
         image = self.mutter.screenshot()
         left, top, width = frame[:3]
-        return min(sum(image.pixel(x, y)) for x in range(left + width // 4, left + 3 * width // 4)
+        start = left + width // 4
+        if (under and under[0] <= start < under[0] + under[2]
+                and under[1] < top + BAR_HEIGHT and top < under[1] + under[3]):
+            start = under[0] + under[2] + 1
+        return min(sum(image.pixel(x, y)) for x in range(start, left + 3 * width // 4)
                    for y in range(top + 2, top + BAR_HEIGHT - 1))
 
     def shot(self, name):
@@ -150,6 +155,39 @@ class GnomeTest(desktop.SharedSession, unittest.TestCase):
         self.assertIsNone(self.program.poll())
         # Active (its caption in the text colour, not a lighter one), it takes keys.
         desktop.wait_until(lambda: self.caption_ink(frame) < 60, 10, "the window to be active")
+        self.mutter.key("Escape")
+        self.assertEqual(self.program.wait(timeout=10), 0)
+
+    def test_forced_wayland_dialogs_keep_the_keyboard(self):
+        # Qt 6.4 asks mutter for the dialog's activation with the serial of the click's release,
+        # which mutter refuses about every other time: each dialog is clicked away from twice.
+        self.program = self.mutter.start_program(env={"QT_QPA_PLATFORM": "wayland"})
+        main = desktop.wait_until(lambda: next(iter(self.own_frames()), None), 20,
+                                  "the main window with its own title bar")
+        scale = main[2] / DESIGN_WIDTH
+
+        def at(point):
+            return main[0] + round(point[0] * scale), main[1] + BAR_HEIGHT + round(point[1] * scale)
+
+        def dialog():
+            return next((f for f in self.own_frames() if f != main), None)
+
+        for button, free, key, name in ((START, FREE_OF_MESSAGE, "Return", "time-up"),
+                                        (RESULTS, FREE_OF_RESULTS, "Escape", "results")):
+            self.mutter.click(*at(button))
+            opened = desktop.wait_until(dialog, 45, f"the {name} window")
+            desktop.wait_until(lambda: self.caption_ink(opened) < 60, 10,
+                               f"the {name} window to be active")
+            for _ in range(2):
+                self.mutter.click(*at(free))
+                time.sleep(0.5)  # what mutter does with the click is done by now
+                desktop.wait_until(lambda: self.caption_ink(opened) < 60, 10,
+                                   f"the {name} window to be active again")
+                self.assertGreaterEqual(self.caption_ink(main, under=opened), 60,
+                                        f"the main window looks active under the {name} window")
+            self.shot(f"wayland-{name}-after-click")
+            self.mutter.key(key)
+            desktop.wait_until(lambda: dialog() is None, 10, f"the {name} window to close")
         self.mutter.key("Escape")
         self.assertEqual(self.program.wait(timeout=10), 0)
 
