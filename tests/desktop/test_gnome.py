@@ -170,7 +170,8 @@ class GnomeTest(desktop.SharedSession, unittest.TestCase):
             return main[0] + round(point[0] * scale), main[1] + BAR_HEIGHT + round(point[1] * scale)
 
         def dialog():
-            return next((f for f in self.own_frames() if f != main), None)
+            # Not the main window, which a window over its sides cuts short.
+            return next((f for f in self.own_frames() if f[:2] != main[:2]), None)
 
         for button, free, key, name in ((START, FREE_OF_MESSAGE, "Return", "time-up"),
                                         (RESULTS, FREE_OF_RESULTS, "Escape", "results")):
