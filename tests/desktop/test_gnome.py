@@ -65,11 +65,16 @@ class GnomeTest(desktop.SharedSession, unittest.TestCase):
         the window `under` (a frame) leaves it to be seen."""
         image = self.mutter.screenshot()
         left, top, width = frame[:3]
-        start = left + width // 4
+        start, end = left + width // 4, left + 3 * width // 4
         if (under and under[0] <= start < under[0] + under[2]
                 and under[1] < top + BAR_HEIGHT and top < under[1] + under[3]):
             start = under[0] + under[2] + 1
-        return min(sum(image.pixel(x, y)) for x in range(start, left + 3 * width // 4)
+            if start >= end:
+                # Mutter 48 centres a dialog over its window, and a wide one hides the whole
+                # caption: what shows right of it is the end of the bar, whose buttons are drawn
+                # in the caption's colour.
+                end = left + width - 1
+        return min(sum(image.pixel(x, y)) for x in range(start, end)
                    for y in range(top + 2, top + BAR_HEIGHT - 1))
 
     def shot(self, name):
