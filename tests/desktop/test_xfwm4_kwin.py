@@ -43,7 +43,9 @@ class ResultsWindowChecks(desktop.SharedSession):
     def start_in_session(cls):
         cls.program = cls.session.start_program()
         cls.main = cls.session.wait_window("^Varnoq$")
-        cls.session.wait_active(cls.main)
+        # The window manager has only just started: on a busy machine it can still be reading its
+        # settings when the first window asks for the focus.
+        cls.session.wait_active(cls.main, timeout=30)
 
     def outer(self, window):
         left, top, width, height = self.session.geometry(window)
